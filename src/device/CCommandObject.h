@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "device/CByteArray.h"
 #include "device/CCDB.h"
