@@ -108,6 +108,21 @@ std::shared_ptr<StiDeviceRegistry::LocalEntry> StiDeviceRegistry::FindLocal(cons
   return it == locals_.end() ? nullptr : it->second;
 }
 
+std::string StiDeviceRegistry::SocketInternalName(const std::string& socketFileName) {
+  return kSocketPrefix + socketFileName;
+}
+
+bool StiDeviceRegistry::LocalFriendlyName(const std::string& internalName, std::string& friendlyName) {
+  auto entry = FindLocal(internalName);
+  if (!entry) return false;
+  std::lock_guard call(entry->callMutex);
+  if (entry->removed || !entry->provider.identify) return false;
+  const stiwire::Identity identity = entry->provider.identify();
+  if (identity.result != kOk) return false;
+  friendlyName = identity.friendlyName;
+  return true;
+}
+
 std::vector<std::string> StiDeviceRegistry::SocketFiles(const std::string& directory) {
   std::vector<std::string> names;
   DIR* dir = opendir(directory.c_str());
@@ -144,7 +159,7 @@ uint32_t StiDeviceRegistry::List(std::vector<StiDeviceInfo>& devices) {
     if (!endpoint) continue;
     const stiwire::Identity identity = endpoint->Identify();
     if (identity.result != kOk) continue;
-    devices.push_back({kSocketPrefix + name, identity.friendlyName});
+    devices.push_back({SocketInternalName(name), identity.friendlyName});
   }
   return kOk;
 }

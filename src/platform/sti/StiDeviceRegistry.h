@@ -34,6 +34,9 @@ public:
   // The front end forwards the device's presence changes here (any thread).
   void SetLocalPresence(LocalDeviceId id, bool present);
   static std::string LocalInternalName(LocalDeviceId id);
+  static std::string SocketInternalName(const std::string& socketFileName);
+  // The friendly name of a registered local device, asked of its provider.
+  bool LocalFriendlyName(const std::string& internalName, std::string& friendlyName);
 
   // Present devices: local ones in registration order, then the daemons' sockets by file name.
   uint32_t List(std::vector<StiDeviceInfo>& devices);
