@@ -1,0 +1,184 @@
+// End-to-end tests of the m410sim daemon: the real binary on real sockets.
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "StiWireProtocol.h"
+#include "sime2e/SimDaemonFixture.h"
+#include "sime2e/SimProcess.h"
+#include "sime2e/WireTestClient.h"
+
+namespace sime2e {
+namespace {
+
+using nlohmann::json;
+
+const std::vector<uint8_t> kInquiry36{0x12, 0x00, 0x00, 0x00, 0x24, 0x00};
+const std::vector<uint8_t> kRequestSense{0x03, 0x00, 0x00, 0x00, 0x0E, 0x00};
+const std::vector<uint8_t> kBootRestart{0xFF, 0x00, 0x65, 0, 0, 0, 0, 0, 0, 0};
+
+std::string Text(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
+  if (bytes.size() < from + count) return {};
+  return std::string(bytes.begin() + from, bytes.begin() + from + count);
+}
+
+using SimDaemonTest = SimDaemonFixture;
+
+TEST_F(SimDaemonTest, IdentifiesAndAnswersInquiryThroughThePassThroughEscape) {
+  auto daemon = Start();
+  WireTestClient client(Socket());
+  WireIdentity id = client.Identify();
+  EXPECT_EQ(id.result, stiwire::kOk);
+  EXPECT_EQ(id.friendlyName, "OSTRA KX-M410 USB");
+  EXPECT_FALSE(id.internalName.empty());
+  ASSERT_EQ(client.Lock(60'000), stiwire::kOk);
+
+  PassThroughResult inquiry = client.PassThrough(kInquiry36, 36);
+  EXPECT_EQ(inquiry.escapeResult, stiwire::kOk);
+  ASSERT_EQ(inquiry.status, 1u);
+  ASSERT_EQ(inquiry.data.size(), 36u);
+  EXPECT_EQ(Text(inquiry.data, 8, 8), "OSTRA   ");
+  EXPECT_EQ(Text(inquiry.data, 16, 16), "KX-M410         ");
+  EXPECT_EQ(client.Unlock(), stiwire::kOk);
+}
+
+TEST_F(SimDaemonTest, ServesTheSmallerModelWhenAsked) {
+  auto daemon = Start({"--model", "KX-M400"});
+  WireTestClient client(Socket());
+  EXPECT_EQ(client.Identify().friendlyName, "OSTRA KX-M400 USB");
+  ASSERT_EQ(client.Lock(60'000), stiwire::kOk);
+  PassThroughResult inquiry = client.PassThrough(kInquiry36, 36);
+  ASSERT_EQ(inquiry.status, 1u);
+  EXPECT_EQ(Text(inquiry.data, 16, 7), "KX-M400");
+}
+
+TEST_F(SimDaemonTest, SocketFilesAreOwnerOnly) {
+  auto daemon = Start();
+  EXPECT_EQ(ModeOf(Socket()), 0600u);
+  EXPECT_EQ(ModeOf(Control()), 0600u);
+}
+
+TEST_F(SimDaemonTest, RestartDropsConnectionsAndTheSocketComesBack) {
+  auto daemon = Start();
+  WireTestClient booter(Socket());
+  WireTestClient bystander(Socket());
+  ASSERT_EQ(bystander.Identify().result, stiwire::kOk);
+  ASSERT_EQ(booter.Lock(60'000), stiwire::kOk);
+
+  // The restart command itself still gets its reply before the device leaves.
+  PassThroughResult boot = booter.PassThrough(kBootRestart, 0);
+  EXPECT_EQ(boot.escapeResult, stiwire::kOk);
+  EXPECT_EQ(boot.status, 1u);
+
+  EXPECT_TRUE(WaitUntil([&] { return !Exists(Socket()); })) << daemon->Stderr();
+  EXPECT_TRUE(booter.ClosedByPeer(20'000));
+  EXPECT_TRUE(bystander.ClosedByPeer(20'000));
+  ASSERT_TRUE(daemon->WaitForSocket(Socket())) << daemon->Stderr();
+  EXPECT_EQ(ModeOf(Socket()), 0600u);
+
+  WireTestClient again(Socket());
+  EXPECT_EQ(again.Identify().friendlyName, "OSTRA KX-M410 USB");
+  ASSERT_EQ(again.Lock(60'000), stiwire::kOk);
+  // After the restart the device runs its boot loader: the revision starts with "B".
+  PassThroughResult inquiry = again.PassThrough(kInquiry36, 36);
+  ASSERT_EQ(inquiry.status, 1u);
+  EXPECT_EQ(Text(inquiry.data, 32, 1), "B");
+}
+
+TEST_F(SimDaemonTest, StopsCleanlyOnSignalsAndSavesTheState) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    std::remove(State().c_str());
+    auto daemon = Start();
+    {
+      WireTestClient idle(Socket());  // an open connection must not hold the stop up
+      ASSERT_EQ(idle.Identify().result, stiwire::kOk);
+      daemon->Signal(signal);
+      EXPECT_EQ(daemon->WaitForExit(), 0) << daemon->Stderr();
+    }
+    EXPECT_FALSE(Exists(Socket()));
+    EXPECT_FALSE(Exists(Control()));
+    EXPECT_TRUE(Exists(State()));
+  }
+}
+
+TEST_F(SimDaemonTest, StopSubcommandEndsTheDaemon) {
+  auto daemon = Start();
+  CommandResult stop = RunSim({"stop", "--socket", Socket()});
+  EXPECT_EQ(stop.exitCode, 0) << stop.err;
+  EXPECT_EQ(daemon->WaitForExit(), 0) << daemon->Stderr();
+  EXPECT_FALSE(Exists(Socket()));
+  EXPECT_FALSE(Exists(Control()));
+  EXPECT_TRUE(Exists(State()));
+}
+
+TEST_F(SimDaemonTest, InspectWritesTheFlashAsValidSRecords) {
+  {
+    auto daemon = Start();
+    daemon->Signal(SIGTERM);
+    ASSERT_EQ(daemon->WaitForExit(), 0) << daemon->Stderr();
+  }
+  std::string mot = dir_.File("flash.mot");
+  CommandResult inspect = RunSim({"inspect", "--state", State(), "--flash-out", mot});
+  ASSERT_EQ(inspect.exitCode, 0) << inspect.err;
+  json shown = json::parse(inspect.out, nullptr, false);
+  ASSERT_FALSE(shown.is_discarded()) << inspect.out;
+  EXPECT_TRUE(shown.is_object());
+
+  std::ifstream records(mot);
+  std::string line;
+  size_t dataRecords = 0;
+  while (std::getline(records, line)) {
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_EQ(line[0], 'S');
+    if (line[1] == '3') ++dataRecords;
+  }
+  EXPECT_GT(dataRecords, 0u);
+  if (std::system("command -v srec_cat >/dev/null 2>&1") == 0) {
+    std::string check = "srec_cat '" + mot + "' -o /dev/null";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+  }
+}
+
+TEST_F(SimDaemonTest, InspectOfAMissingStateFails) {
+  CommandResult inspect = RunSim({"inspect", "--state", dir_.File("none.json")});
+  EXPECT_EQ(inspect.exitCode, 1);
+  EXPECT_FALSE(inspect.err.empty());
+}
+
+TEST_F(SimDaemonTest, DeviceDirectoryNamesTheSocketAfterTheDevice) {
+  std::string devices = dir_.File("devices");
+  ASSERT_EQ(::mkdir(devices.c_str(), 0700), 0);
+  SimDaemonProcess daemon({"--device-dir", devices, "--latency-us", "0"}, dir_.Path());
+  std::filesystem::path socketPath;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const auto& entry : std::filesystem::directory_iterator(devices)) {
+      if (entry.path().extension() == ".sock" && IsSocket(entry.path())) {
+        socketPath = entry.path();
+        return true;
+      }
+    }
+    return false;
+  })) << daemon.Stderr();
+  WireTestClient client(socketPath);
+  EXPECT_EQ(socketPath.filename().string(), client.Identify().internalName + ".sock");
+  EXPECT_TRUE(IsSocket(socketPath.string() + ".ctl"));
+  daemon.Signal(SIGTERM);
+  EXPECT_EQ(daemon.WaitForExit(), 0) << daemon.Stderr();
+  EXPECT_TRUE(std::filesystem::is_empty(devices));
+}
+
+}  // namespace
+}  // namespace sime2e
