@@ -44,6 +44,20 @@ int64_t StrideFor(int32_t planeLayout, int32_t samplesPerPixel, int32_t bytesPer
 
 }  // namespace
 
+CImage::CImage(CImage&& other) noexcept
+    : info_(std::exchange(other.info_, tagKDVIMAGEINFO2{})),
+      pixels_(std::move(other.pixels_)),
+      attribute_(other.attribute_) {}
+
+CImage& CImage::operator=(CImage&& other) noexcept {
+  if (&other != this) {
+    info_ = std::exchange(other.info_, tagKDVIMAGEINFO2{});
+    pixels_ = std::move(other.pixels_);
+    attribute_ = other.attribute_;
+  }
+  return *this;
+}
+
 bool CImage::Reallocate(uint64_t size, uint64_t keep) {
   if (size == 0) {
     pixels_.reset();

@@ -16,8 +16,9 @@ public:
   CImage() = default;
   CImage(const CImage&) = delete;
   CImage& operator=(const CImage&) = delete;
-  CImage(CImage&&) noexcept = default;
-  CImage& operator=(CImage&&) noexcept = default;
+  // A moved-from image is the empty image, so its record never describes pixels it lost.
+  CImage(CImage&& other) noexcept;
+  CImage& operator=(CImage&& other) noexcept;
   virtual ~CImage() = default;
 
   // Frees the pixels, resets the record, fills the six geometry fields and allocates

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <numeric>
+#include <utility>
 
 #include "scan/CImage.h"
 #include "scan/CMessageImage.h"
@@ -143,6 +144,19 @@ TEST(CImage, CopiesTakeGeometryAttributeAndResolution) {
 
   ASSERT_TRUE(full.CopyFrom(full));  // copying onto itself keeps the pixels
   EXPECT_EQ(full.GetData()[23], 24);
+}
+
+TEST(CImage, MovedFromImageIsEmpty) {
+  CImage source;
+  ASSERT_TRUE(source.DefineGeometry(4, 4, 2, 8, 1, 1));
+  FillCounting(source);
+  CImage target(std::move(source));
+  EXPECT_EQ(target.GetDataSize(), 8u);
+  EXPECT_EQ(target.GetData()[7], 8);
+  EXPECT_TRUE(IsEmptyImage(source));
+  CImage copy;
+  EXPECT_TRUE(copy.CopyFrom(source));  // must not read the pixels that moved away
+  EXPECT_TRUE(IsEmptyImage(copy));
 }
 
 TEST(CImage, RefusesNegativeAndOverflowingGeometry) {
