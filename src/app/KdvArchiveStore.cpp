@@ -28,3 +28,11 @@ void StoreArchiveString(const CKdvArchiveString& archive) {
   TheProfileStore().WriteString(archive.GetSectionName(), archive.GetValueName(),
                                 archive.GetValue());
 }
+
+int32_t LoadArchiveLong(CKdvArchiveLong& archive, const ProfileLong& value) {
+  return LoadArchiveLong(archive, value.section, value.name, value.defaultValue);
+}
+
+std::string LoadArchiveString(CKdvArchiveString& archive, const ProfileString& value) {
+  return LoadArchiveString(archive, value.section, value.name, value.defaultValue);
+}

@@ -5,6 +5,7 @@
 
 #include "app/CKdvArchiveLong.h"
 #include "app/CKdvArchiveString.h"
+#include "app/ProfileLayout.h"
 
 // Loading and storing persistent values through the process-wide profile store.
 
@@ -14,6 +15,9 @@ int32_t LoadArchiveLong(CKdvArchiveLong& archive, std::string_view section,
                         std::string_view valueName, int32_t defaultValue);
 std::string LoadArchiveString(CKdvArchiveString& archive, std::string_view section,
                               std::string_view valueName, std::string_view defaultValue);
+// The same for a value of the profile layout.
+int32_t LoadArchiveLong(CKdvArchiveLong& archive, const ProfileLong& value);
+std::string LoadArchiveString(CKdvArchiveString& archive, const ProfileString& value);
 
 // Writes the value only when it was modified. The loaded copy is left alone, so a later
 // store writes the same value again. A failed write is ignored.

@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "app/KdvArchiveStore.h"
-#include "app/ProfileSections.h"
+#include "app/ProfileLayout.h"
 #include "platform/ProcessPaths.h"
 
 namespace {
@@ -97,7 +97,7 @@ int WriteLog(const char* format, ...) {
 }
 
 int32_t StartCommonLog(CKdvArchiveLong& logSwitch) {
-  const int32_t enabled = LoadArchiveLong(logSwitch, kSectionGeneral, kValueWriteLog, 0);
+  const int32_t enabled = LoadArchiveLong(logSwitch, profile::kWriteLog);
   std::filesystem::path path;
   if (enabled != 0) {
     path = TempFolder() / kLogFileName;

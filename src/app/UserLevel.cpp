@@ -4,7 +4,7 @@
 
 #include "app/AppProfile.h"
 #include "app/Log.h"
-#include "app/ProfileSections.h"
+#include "app/ProfileLayout.h"
 #include "app/ToolIni.h"
 #include "platform/CSha256.h"
 #include "platform/ProcessPaths.h"
@@ -145,6 +145,7 @@ UserLevel DecideUserLevel(const std::vector<AccessEntry>& table, std::string_vie
 }
 
 UserLevel DecideUserLevel(const UserLevelSources& sources) {
-  const std::string storedKey = TheProfileStore().GetString(kSectionGeneral, kValueKey, "");
+  const ProfileString& key = profile::kKey;
+  const std::string storedKey = TheProfileStore().GetString(key.section, key.name, key.defaultValue);
   return DecideUserLevel(ReadAccessTable(), storedKey, sources);
 }
