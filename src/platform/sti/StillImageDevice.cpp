@@ -42,7 +42,9 @@ uint32_t StillImageDevice::UnLockDevice() { return endpoint_->Unlock(); }
 uint32_t StillImageDevice::Escape(uint32_t code, void* in, uint32_t inSize, void* out, uint32_t outSize,
                                   uint32_t* returned) {
   if (returned) *returned = 0;
-  if (inSize == 0) {
+  // The native forms pass neither an input size nor an output buffer; a by-value read of a
+  // value has no input either, but an output buffer for it.
+  if (inSize == 0 && outSize == 0) {
     if (code == stiwire::kEscapePassThrough) return in ? NativePassThrough(in) : kInvalidArgument;
     if (code == stiwire::kEscapeReadMode || code == stiwire::kEscapeWriteMode ||
         code == stiwire::kEscapeReadValue || code == stiwire::kEscapeWriteValue)

@@ -11,7 +11,7 @@ namespace sti {
 // buffers the way the platform call does; this class also plays the scanner driver's
 // in-process part, which turns what the tool passes into the by-value form the device
 // endpoint understands:
-//  - an input size of 0 means the native layout: for code 1 "in" points at the 32-byte
+//  - no input size and no output buffer mean the native layout: for code 1 "in" points at the 32-byte
 //    record (its data and status addresses are resolved through StiAddressSpace); for codes
 //    2, 8000h and 8001h it points at the 32-bit value; for code 3 the pointer itself is the
 //    value;
