@@ -1,6 +1,7 @@
 #pragma once
 // The virtual scanner: one device with state, timing and faults, reachable through any
 // number of connections (each a stiwire::DeviceEndpoint).
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,7 @@
 
 namespace sim {
 
+class ImageSource;
 class ScannerCore;
 
 class VirtualScanner {
@@ -31,7 +33,12 @@ public:
   // ({"ok":true,...} or {"ok":false,"error":"..."}). Ops are documented in sim/README.md.
   nlohmann::json Control(const nlohmann::json& request);
   nlohmann::json StateJson() const;
-  void SaveState() const;
+  void SaveState() const;  // throws std::runtime_error when the file cannot be written
+
+  // Blocks until the device is (or is not) present, at most timeout; false on time-out.
+  bool WaitUntilPresent(bool present, std::chrono::milliseconds timeout) const;
+  // Where READ image data, sensor data and the device's shading run get their bytes.
+  void SetImageSource(std::shared_ptr<ImageSource> source);
 
 private:
   std::shared_ptr<ScannerCore> core_;
