@@ -49,10 +49,13 @@ TEST(StiConnection, TransportsShareOneConnectionUntilTheLastCloses) {
 TEST(StiConnection, DeviceValuesAndLaunchApplications) {
   sti::StiConnection* connection = sti::StiConnection::Acquire();
   ASSERT_NE(connection, nullptr);
+  // Values live as long as the process: a name of its own for every run of this test.
+  static int run = 0;
+  const std::string device = "local:test-" + std::to_string(++run);
   std::vector<uint8_t> value;
-  EXPECT_NE(connection->GetDeviceValue("local:77", "Mode", value), stiwire::kOk);
-  ASSERT_EQ(connection->SetDeviceValue("local:77", "Mode", {1, 2}), stiwire::kOk);
-  ASSERT_EQ(connection->GetDeviceValue("local:77", "Mode", value), stiwire::kOk);
+  EXPECT_NE(connection->GetDeviceValue(device, "Mode", value), stiwire::kOk);
+  ASSERT_EQ(connection->SetDeviceValue(device, "Mode", {1, 2}), stiwire::kOk);
+  ASSERT_EQ(connection->GetDeviceValue(device, "Mode", value), stiwire::kOk);
   EXPECT_EQ(value, (std::vector<uint8_t>{1, 2}));
 
   EXPECT_EQ(connection->RegisterLaunchApplication("tool", "/usr/bin/m410tool"), stiwire::kOk);

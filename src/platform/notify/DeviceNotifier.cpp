@@ -35,7 +35,9 @@ DeviceNotifier::DeviceNotifier(Callback callback, Sources sources)
     registryListener_ = sti::StiDeviceRegistry::Instance().AddListener([this](const sti::StiDeviceEvent& event) {
       {
         std::lock_guard lock(mutex_);
-        registryEvents_.emplace_back(event.arrived, event.internalName);
+        registryEvents_.push_back(
+            VirtualDeviceNotification(event.arrived, DeviceNotification::Source::Local, event.internalName,
+                                      event.friendlyName));
       }
       Wake();
     });
@@ -49,14 +51,13 @@ DeviceNotifier::DeviceNotifier(Callback callback, Sources sources)
       uint64_t count;
       while (read(wakeFd_, &count, sizeof(count)) > 0) {
       }
-      std::deque<std::pair<bool, std::string>> registryEvents;
+      std::vector<DeviceNotification> notifications;
       {
         std::lock_guard lock(mutex_);
         if (stopping_) break;
-        registryEvents.swap(registryEvents_);
+        notifications.assign(registryEvents_.begin(), registryEvents_.end());
+        registryEvents_.clear();
       }
-      std::vector<DeviceNotification> notifications;
-      for (const auto& [arrived, name] : registryEvents) notifications.push_back(FromRegistry(arrived, name));
       if (watchesUsb_)
         for (auto& n : usb->ReadPending()) notifications.push_back(std::move(n));
       if (directory)
@@ -87,15 +88,6 @@ void DeviceNotifier::Wake() {
   const uint64_t one = 1;
   // A full counter already means "wake up"; nothing to do when the write fails.
   [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof(one));
-}
-
-DeviceNotification DeviceNotifier::FromRegistry(bool arrived, const std::string& internalName) {
-  std::string friendlyName;
-  if (sti::StiDeviceRegistry::Instance().LocalFriendlyName(internalName, friendlyName))
-    localNames_[internalName] = friendlyName;
-  else if (auto it = localNames_.find(internalName); it != localNames_.end())
-    friendlyName = it->second;
-  return VirtualDeviceNotification(arrived, DeviceNotification::Source::Local, internalName, friendlyName);
 }
 
 }  // namespace notify

@@ -1,7 +1,6 @@
 #pragma once
 #include <deque>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,7 +35,6 @@ public:
 
 private:
   void Wake();
-  DeviceNotification FromRegistry(bool arrived, const std::string& internalName);
 
   Callback callback_;
   Sources sources_;
@@ -44,9 +42,8 @@ private:
   int wakeFd_ = -1;
   uint32_t registryListener_ = 0;
   std::mutex mutex_;
-  std::deque<std::pair<bool, std::string>> registryEvents_;
+  std::deque<DeviceNotification> registryEvents_;
   bool stopping_ = false;
-  std::map<std::string, std::string> localNames_;  // friendly names seen, for removals
   std::thread thread_;
 };
 

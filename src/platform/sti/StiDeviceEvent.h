@@ -7,6 +7,7 @@ namespace sti {
 struct StiDeviceEvent {
   bool arrived = false;
   std::string internalName;
+  std::string friendlyName;  // as last known; a departing device may not answer any more
 };
 
 }  // namespace sti

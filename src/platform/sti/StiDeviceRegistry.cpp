@@ -41,6 +41,7 @@ struct StiDeviceRegistry::LocalEntry {
   LocalDeviceProvider provider;
   std::mutex callMutex;
   bool removed = false;
+  std::string friendlyName;  // guarded by the registry's mutex
 };
 
 StiDeviceRegistry& StiDeviceRegistry::Instance() {
@@ -62,11 +63,20 @@ StiDeviceRegistry::LocalDeviceId StiDeviceRegistry::AddLocalDevice(LocalDevicePr
     locals_[id] = entry;
   }
   bool present = false;
+  std::string friendlyName;
   {
     std::lock_guard call(entry->callMutex);
     present = entry->provider.isPresent && entry->provider.isPresent();
+    if (entry->provider.identify) {
+      const stiwire::Identity identity = entry->provider.identify();
+      if (identity.result == kOk) friendlyName = identity.friendlyName;
+    }
   }
-  if (present) Announce({true, LocalInternalName(id)});
+  {
+    std::lock_guard lock(mutex_);
+    entry->friendlyName = friendlyName;
+  }
+  if (present) Announce({true, LocalInternalName(id), friendlyName});
   return id;
 }
 
@@ -86,15 +96,23 @@ void StiDeviceRegistry::RemoveLocalDevice(LocalDeviceId id) {
     wasPresent = entry->provider.isPresent && entry->provider.isPresent();
     entry->provider = {};
   }
-  if (wasPresent) Announce({false, LocalInternalName(id)});
+  std::string friendlyName;
+  {
+    std::lock_guard lock(mutex_);
+    friendlyName = entry->friendlyName;
+  }
+  if (wasPresent) Announce({false, LocalInternalName(id), friendlyName});
 }
 
 void StiDeviceRegistry::SetLocalPresence(LocalDeviceId id, bool present) {
+  std::string friendlyName;
   {
     std::lock_guard lock(mutex_);
-    if (!locals_.count(id)) return;
+    auto it = locals_.find(id);
+    if (it == locals_.end()) return;
+    friendlyName = it->second->friendlyName;
   }
-  Announce({present, LocalInternalName(id)});
+  Announce({present, LocalInternalName(id), friendlyName});
 }
 
 std::shared_ptr<StiDeviceRegistry::LocalEntry> StiDeviceRegistry::FindLocal(const std::string& internalName) {
@@ -110,17 +128,6 @@ std::shared_ptr<StiDeviceRegistry::LocalEntry> StiDeviceRegistry::FindLocal(cons
 
 std::string StiDeviceRegistry::SocketInternalName(const std::string& socketFileName) {
   return kSocketPrefix + socketFileName;
-}
-
-bool StiDeviceRegistry::LocalFriendlyName(const std::string& internalName, std::string& friendlyName) {
-  auto entry = FindLocal(internalName);
-  if (!entry) return false;
-  std::lock_guard call(entry->callMutex);
-  if (entry->removed || !entry->provider.identify) return false;
-  const stiwire::Identity identity = entry->provider.identify();
-  if (identity.result != kOk) return false;
-  friendlyName = identity.friendlyName;
-  return true;
 }
 
 std::vector<std::string> StiDeviceRegistry::SocketFiles(const std::string& directory) {
@@ -149,6 +156,10 @@ uint32_t StiDeviceRegistry::List(std::vector<StiDeviceInfo>& devices) {
     if (!entry->provider.isPresent()) continue;
     const stiwire::Identity identity = entry->provider.identify();
     if (identity.result != kOk) continue;
+    {
+      std::lock_guard lock(mutex_);
+      entry->friendlyName = identity.friendlyName;
+    }
     devices.push_back({LocalInternalName(id), identity.friendlyName});
   }
 

@@ -26,7 +26,9 @@ public:
 
   static StiDeviceRegistry& Instance();
 
-  // Registers an in-process device; announced as an arrival when present.
+  // Registers an in-process device; announced as an arrival when present. Its friendly name
+  // is asked here (and refreshed by every listing), so presence changes, which may be
+  // reported from inside the device, never have to call back into it.
   LocalDeviceId AddLocalDevice(LocalDeviceProvider provider);
   // Waits for calls into the provider that are under way, so the caller may destroy what the
   // provider refers to once this returns. Connections handed out earlier are the caller's.
@@ -35,8 +37,6 @@ public:
   void SetLocalPresence(LocalDeviceId id, bool present);
   static std::string LocalInternalName(LocalDeviceId id);
   static std::string SocketInternalName(const std::string& socketFileName);
-  // The friendly name of a registered local device, asked of its provider.
-  bool LocalFriendlyName(const std::string& internalName, std::string& friendlyName);
 
   // Present devices: local ones in registration order, then the daemons' sockets by file name.
   uint32_t List(std::vector<StiDeviceInfo>& devices);
