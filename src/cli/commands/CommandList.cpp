@@ -1,0 +1,17 @@
+#include "cli/commands/CommandList.h"
+
+std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
+  std::vector<std::unique_ptr<CliCommand>> commands;
+  commands.push_back(MakeInfoCommand());
+  commands.push_back(MakeCountersCommand());
+  commands.push_back(MakeSerialCommand());
+  commands.push_back(MakeSleepCommand());
+  commands.push_back(MakeDocSizeCommand());
+  commands.push_back(MakePartsCommand());
+  commands.push_back(MakeErrorLogCommand());
+  commands.push_back(MakeFlashReadCommand());
+  commands.push_back(MakeMemReadCommand());
+  commands.push_back(MakeMemWriteCommand());
+  commands.push_back(MakeHashWordCommand());
+  return commands;
+}
