@@ -119,18 +119,18 @@ TEST(DeviceNotifier, InProcessDevicesComeAndGo) {
 
 TEST(DeviceNotifier, DaemonsInTheDeviceDirectory) {
   ScopedDeviceDirectory dir;
-  FakeDaemon before(dir.Path() + "/already-there", "OSTRA KX-M400 USB");
+  FakeDaemon before(dir.Path() + "/already-there.sock", "OSTRA KX-M400 USB");
   Collector collector;
   std::optional<notify::DeviceNotifier> notifier;
   notifier.emplace(std::ref(collector), Only(false, true));
 
   std::optional<FakeDaemon> daemon;
-  daemon.emplace(dir.Path() + "/m410", "OSTRA KX-M410 USB");
+  daemon.emplace(dir.Path() + "/m410.sock", "OSTRA KX-M410 USB");
   auto seen = collector.WaitFor(1);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_TRUE(seen[0].arrived);
   EXPECT_EQ(seen[0].source, Source::Socket);
-  EXPECT_EQ(seen[0].internalName, "socket:m410");
+  EXPECT_EQ(seen[0].internalName, "socket:m410.sock");
   EXPECT_EQ(seen[0].friendlyName, "OSTRA KX-M410 USB");
   EXPECT_EQ(seen[0].productId, notify::kProductIdKxM410);
 
@@ -138,12 +138,12 @@ TEST(DeviceNotifier, DaemonsInTheDeviceDirectory) {
   seen = collector.WaitFor(2);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_FALSE(seen[1].arrived);
-  EXPECT_EQ(seen[1].internalName, "socket:m410");
+  EXPECT_EQ(seen[1].internalName, "socket:m410.sock");
   EXPECT_EQ(seen[1].friendlyName, "OSTRA KX-M410 USB");
 
   notifier.reset();
   // The daemon that was there from the start was never announced.
-  for (const auto& n : collector.Seen()) EXPECT_NE(n.internalName, "socket:already-there");
+  for (const auto& n : collector.Seen()) EXPECT_NE(n.internalName, "socket:already-there.sock");
 }
 
 TEST(DeviceNotifier, DirectoryCreatedLater) {
@@ -153,9 +153,9 @@ TEST(DeviceNotifier, DirectoryCreatedLater) {
   Collector collector;
   notify::DeviceNotifier notifier(std::ref(collector), Only(false, true));
   ASSERT_EQ(mkdir(late.c_str(), 0700), 0);
-  FakeDaemon daemon(late + "/m410", "OSTRA KX-M410 USB");
+  FakeDaemon daemon(late + "/m410.sock", "OSTRA KX-M410 USB");
   const auto seen = collector.WaitFor(1);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_TRUE(seen[0].arrived);
-  EXPECT_EQ(seen[0].internalName, "socket:m410");
+  EXPECT_EQ(seen[0].internalName, "socket:m410.sock");
 }

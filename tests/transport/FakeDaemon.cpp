@@ -122,6 +122,7 @@ void FakeDaemon::Serve(int client) {
       shutdown(client, SHUT_RDWR);
       return;
     }
+    if (m == Misbehaviour::Silent) continue;  // reads on, never answers
     if (m == Misbehaviour::HugeLengthPrefix) {
       const uint8_t huge[5] = {0xFF, 0xFF, 0xFF, 0xF0, 0x80};
       send(client, huge, sizeof huge, MSG_NOSIGNAL);

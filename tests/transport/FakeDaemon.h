@@ -14,7 +14,7 @@ namespace transport_test {
 // independently of the tool's codec, and the answers can be made to misbehave.
 class FakeDaemon {
 public:
-  enum class Misbehaviour { None, CloseOnRequest, OversizedEscapeOutput, HugeLengthPrefix, TruncatedIdentify };
+  enum class Misbehaviour { None, CloseOnRequest, OversizedEscapeOutput, HugeLengthPrefix, TruncatedIdentify, Silent };
 
   FakeDaemon(std::string path, std::string friendlyName);
   ~FakeDaemon();  // stops serving and removes the socket file

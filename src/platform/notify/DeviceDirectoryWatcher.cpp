@@ -6,7 +6,6 @@
 #include "platform/notify/VirtualDeviceNotification.h"
 #include "platform/sti/StiDeviceDirectory.h"
 #include "platform/sti/StiDeviceRegistry.h"
-#include "platform/sti/StiSocketEndpoint.h"
 
 namespace notify {
 
@@ -58,11 +57,8 @@ std::map<std::string, std::string> DeviceDirectoryWatcher::Scan(const std::strin
       continue;
     }
     // A daemon that has bound its socket but does not listen yet is taken on a later poll.
-    auto endpoint = sti::StiSocketEndpoint::Connect(directory + "/" + file);
-    if (!endpoint) continue;
-    const auto identity = endpoint->Identify();
-    if (identity.result != stiwire::kOk) continue;
-    found[file] = identity.friendlyName;
+    stiwire::Identity identity;
+    if (sti::StiDeviceRegistry::ProbeSocket(directory + "/" + file, identity)) found[file] = identity.friendlyName;
   }
   return found;
 }

@@ -24,9 +24,14 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// A socket file name taken from an internal name must stay inside the device directory.
-bool IsPlainFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+constexpr const char kSocketSuffix[] = ".sock";
+
+// A socket file name taken from an internal name must stay inside the device directory, and
+// only device sockets are wanted.
+bool IsDeviceSocketName(const std::string& name) {
+  const std::string suffix = kSocketSuffix;
+  return name.size() > suffix.size() && name.find('/') == std::string::npos &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool IsOwnSocket(const std::string& path) {
@@ -136,7 +141,7 @@ std::vector<std::string> StiDeviceRegistry::SocketFiles(const std::string& direc
   if (!dir) return names;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (IsPlainFileName(name) && IsOwnSocket(directory + "/" + name)) names.push_back(name);
+    if (IsDeviceSocketName(name) && IsOwnSocket(directory + "/" + name)) names.push_back(name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
@@ -165,14 +170,20 @@ uint32_t StiDeviceRegistry::List(std::vector<StiDeviceInfo>& devices) {
 
   const std::string directory = GetDeviceDirectory();
   for (const std::string& name : SocketFiles(directory)) {
-    // A stale socket file (daemon killed) refuses the connection and is skipped.
-    auto endpoint = StiSocketEndpoint::Connect(directory + "/" + name);
-    if (!endpoint) continue;
-    const stiwire::Identity identity = endpoint->Identify();
-    if (identity.result != kOk) continue;
-    devices.push_back({SocketInternalName(name), identity.friendlyName});
+    stiwire::Identity identity;
+    if (ProbeSocket(directory + "/" + name, identity))
+      devices.push_back({SocketInternalName(name), identity.friendlyName});
   }
   return kOk;
+}
+
+bool StiDeviceRegistry::ProbeSocket(const std::string& path, stiwire::Identity& identity) {
+  // A stale socket file (daemon killed) refuses the connection.
+  auto endpoint = StiSocketEndpoint::Connect(path);
+  if (!endpoint) return false;
+  endpoint->SetReplyTimeout(kProbeTimeoutMs);
+  identity = endpoint->Identify();
+  return identity.result == kOk;
 }
 
 uint32_t StiDeviceRegistry::Connect(const std::string& internalName,
@@ -180,7 +191,7 @@ uint32_t StiDeviceRegistry::Connect(const std::string& internalName,
   endpoint.reset();
   if (StartsWith(internalName, kSocketPrefix)) {
     const std::string name = internalName.substr(sizeof(kSocketPrefix) - 1);
-    if (!IsPlainFileName(name)) return kInvalidArgument;
+    if (!IsDeviceSocketName(name)) return kInvalidArgument;
     const std::string path = GetDeviceDirectory() + "/" + name;
     if (!IsOwnSocket(path)) return kDeviceNotConnected;
     endpoint = StiSocketEndpoint::Connect(path);

@@ -16,8 +16,9 @@ namespace sti {
 
 // The devices the Still Image stand-in knows: in-process devices registered by the front ends
 // ("local:<n>") and virtual scanner daemons whose sockets lie in the device directory
-// ("socket:<file name>"). Only sockets owned by the current user are considered, so another
-// user cannot slip a fake scanner into a shared directory.
+// ("socket:<file name>"). A daemon's device socket is named "<something>.sock" (its control
+// socket beside it is not a device). Only sockets owned by the current user are considered,
+// so another user cannot slip a fake scanner into a shared directory.
 class StiDeviceRegistry {
 public:
   using LocalDeviceId = uint32_t;
@@ -42,8 +43,13 @@ public:
   uint32_t List(std::vector<StiDeviceInfo>& devices);
   // A new connection to the named device.
   uint32_t Connect(const std::string& internalName, std::unique_ptr<stiwire::DeviceEndpoint>& endpoint);
-  // Socket files in the device directory that may be daemons (owned by us, sockets), by name.
+  // Socket files in the device directory that may be daemons (owned by us, sockets, named
+  // *.sock), by name.
   static std::vector<std::string> SocketFiles(const std::string& directory);
+  // Connects to a daemon's socket and asks who it is, giving up on one that does not answer
+  // within a few seconds. False when nobody (sensible) answers.
+  static bool ProbeSocket(const std::string& path, stiwire::Identity& identity);
+  static constexpr int kProbeTimeoutMs = 5000;
 
   // Device values, kept per internal name for the life of the process.
   uint32_t GetDeviceValue(const std::string& internalName, const std::string& valueName,

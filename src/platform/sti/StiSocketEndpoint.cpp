@@ -6,7 +6,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -18,6 +21,13 @@ namespace sti {
 using stiwire::kDeviceNotConnected;
 using stiwire::kGeneralFailure;
 using stiwire::Op;
+
+namespace {
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
 
 std::unique_ptr<StiSocketEndpoint> StiSocketEndpoint::Connect(const std::string& path) {
   sockaddr_un address{};
@@ -65,9 +75,14 @@ bool StiSocketEndpoint::SendAll(const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-bool StiSocketEndpoint::ReceiveAll(uint8_t* bytes, size_t count) {
+bool StiSocketEndpoint::ReceiveAll(uint8_t* bytes, size_t count, int64_t deadlineMs) {
   size_t received = 0;
   while (received < count) {
+    if (deadlineMs > 0) {
+      const int64_t left = deadlineMs - NowMs();
+      pollfd p{fd_, POLLIN, 0};
+      if (left <= 0 || poll(&p, 1, static_cast<int>(std::min<int64_t>(left, INT32_MAX))) == 0) return false;
+    }
     const ssize_t n = recv(fd_, bytes + received, count - received, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;  // EOF: the device went away
@@ -76,14 +91,16 @@ bool StiSocketEndpoint::ReceiveAll(uint8_t* bytes, size_t count) {
   return true;
 }
 
-bool StiSocketEndpoint::Transact(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) {
+bool StiSocketEndpoint::Transact(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply,
+                                 uint32_t extraWaitMs) {
   if (broken_) return false;
+  const int64_t deadline = replyTimeoutMs_ > 0 ? NowMs() + replyTimeoutMs_ + extraWaitMs : 0;
   if (!SendAll(request)) {
     MarkBroken();
     return false;
   }
   uint8_t prefix[4];
-  if (!ReceiveAll(prefix, sizeof(prefix))) {
+  if (!ReceiveAll(prefix, sizeof(prefix), deadline)) {
     MarkBroken();
     return false;
   }
@@ -94,7 +111,7 @@ bool StiSocketEndpoint::Transact(const std::vector<uint8_t>& request, std::vecto
     return false;
   }
   std::vector<uint8_t> payload(length);
-  if (!ReceiveAll(payload.data(), payload.size()) || payload[0] != static_cast<uint8_t>(Op::Reply)) {
+  if (!ReceiveAll(payload.data(), payload.size(), deadline) || payload[0] != static_cast<uint8_t>(Op::Reply)) {
     MarkBroken();
     return false;
   }
@@ -102,10 +119,10 @@ bool StiSocketEndpoint::Transact(const std::vector<uint8_t>& request, std::vecto
   return true;
 }
 
-uint32_t StiSocketEndpoint::SimpleCall(const std::vector<uint8_t>& request) {
+uint32_t StiSocketEndpoint::SimpleCall(const std::vector<uint8_t>& request, uint32_t extraWaitMs) {
   std::lock_guard lock(mutex_);
   std::vector<uint8_t> reply;
-  if (!Transact(request, reply)) return kDeviceNotConnected;
+  if (!Transact(request, reply, extraWaitMs)) return kDeviceNotConnected;
   StiFrameReader reader(reply);
   uint32_t result = kGeneralFailure;
   if (!reader.U32(result) || !reader.Complete()) {
@@ -150,7 +167,7 @@ bool StiSocketEndpoint::IsPresent() {
 uint32_t StiSocketEndpoint::Lock(uint32_t timeoutMs) {
   StiFrameWriter writer(Op::Lock);
   writer.U32(timeoutMs);
-  return SimpleCall(writer.Finish());
+  return SimpleCall(writer.Finish(), timeoutMs);
 }
 
 uint32_t StiSocketEndpoint::Unlock() { return SimpleCall(StiFrameWriter(Op::Unlock).Finish()); }
