@@ -52,7 +52,8 @@ int FaultInjector::Arm(const nlohmann::json& d) {
   fault.count = static_cast<int>(Field(d, "count", 1, 0, 1'000'000'000));
   switch (fault.kind) {
     case FaultKind::kSense:
-      fault.sense.key = static_cast<uint8_t>(Field(d, "key", 5, 0, 15));
+      if (!d.contains("key")) throw std::invalid_argument("a sense fault needs its 'key'");
+      fault.sense.key = static_cast<uint8_t>(Field(d, "key", 0, 0, 15));
       fault.sense.asc = static_cast<uint8_t>(Field(d, "asc", 0, 0, 255));
       fault.sense.ascq = static_cast<uint8_t>(Field(d, "ascq", 0, 0, 255));
       fault.sense.information = static_cast<uint32_t>(Field(d, "information", 0, 0, 0xFFFFFFFFll));
