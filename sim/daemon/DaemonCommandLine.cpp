@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -39,6 +42,60 @@ struct ControlTarget {
       throw CLI::ValidationError("--socket", "give --socket or --control-socket");
     }
     return socketPath + ".ctl";
+  }
+};
+
+// The fault subcommand's options, named after the fields of the model's "fault" request.
+// Numbers go through as text: the model takes decimal and hexadecimal ("0x2D", "2Dh").
+struct FaultRequest {
+  std::string kind;
+  bool clear = false;
+  std::vector<std::pair<std::string, std::string>> numbers;  // field, option
+  std::map<std::string, std::string> values;
+  bool ili = false;
+  bool stayAway = false;
+
+  void AddOptions(CLI::App& command) {
+    CLI::Option_group* what = command.add_option_group("what");
+    what->add_option("kind", kind,
+                     "sense, hardware, short-read, disconnect, flash-write, flash-bitflip or "
+                     "slow-link");
+    what->add_flag("--clear", clear, "clear every armed fault");
+    what->require_option(1);
+    numbers = {{"opcode", "--opcode"},   {"subcode", "--subcode"},
+               {"nth", "--nth"},         {"count", "--count"},
+               {"key", "--sense-key"},   {"asc", "--asc"},
+               {"ascq", "--ascq"},       {"information", "--information"},
+               {"code", "--code"},       {"residue", "--residue"},
+               {"after", "--after"},     {"address", "--address"},
+               {"bit", "--bit"},         {"latencyMicros", "--latency-us"},
+               {"bytesPerSecond", "--bytes-per-second"}};
+    for (const auto& [field, option] : numbers) {
+      command.add_option(option, values[field], "the fault's '" + field + "'");
+    }
+    command.add_flag("--ili", ili, "sense fault: set the ILI bit");
+    command.add_flag("--stay-away", stayAway,
+                     "disconnect: stay away until plugged in again (op \"plug\")");
+  }
+
+  nlohmann::json Request() const {
+    if (clear) {
+      return {{"op", "clear-faults"}};
+    }
+    nlohmann::json request{{"op", "fault"}, {"kind", kind}};
+    for (const auto& [field, option] : numbers) {
+      const std::string& value = values.at(field);
+      if (!value.empty()) {
+        request[field] = value;
+      }
+    }
+    if (ili) {
+      request["ili"] = true;
+    }
+    if (stayAway) {
+      request["stayAway"] = true;
+    }
+    return request;
   }
 };
 
@@ -140,6 +197,37 @@ int DaemonCommandLine::Run(int argc, char** argv) {
   CLI::App* stopCommand = app.add_subcommand("stop", "stop the daemon (it saves its state)");
   target.AddOptions(*stopCommand);
 
+  int loadSheets = 0;
+  bool removeSheets = false;
+  CLI::App* paperCommand = app.add_subcommand("paper", "load sheets into the tray or empty it");
+  target.AddOptions(*paperCommand);
+  CLI::Option_group* paperAction = paperCommand->add_option_group("action");
+  paperAction->add_option("--load", loadSheets, "sheets to add to the tray")
+      ->check(CLI::Range(1, 100000));
+  paperAction->add_flag("--remove", removeSheets, "take every sheet out of the tray");
+  paperAction->require_option(1);
+
+  std::string coverAction;
+  bool backCover = false;
+  CLI::App* coverCommand = app.add_subcommand("cover", "open or close the cover");
+  target.AddOptions(*coverCommand);
+  coverCommand->add_option("action", coverAction, "open or close")
+      ->required()
+      ->check(CLI::IsMember({"open", "close"}));
+  coverCommand->add_flag("--back", backCover, "the back cover instead of the front one");
+
+  std::string keyName;
+  bool releaseKey = false;
+  CLI::App* keyCommand = app.add_subcommand("key", "press (or release) a key");
+  target.AddOptions(*keyCommand);
+  keyCommand->add_option("name", keyName, "start, stop, function or power")->required();
+  keyCommand->add_flag("--release", releaseKey, "release the key instead of pressing it");
+
+  FaultRequest fault;
+  CLI::App* faultCommand = app.add_subcommand("fault", "arm a fault, or clear them all");
+  target.AddOptions(*faultCommand);
+  fault.AddOptions(*faultCommand);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -174,6 +262,28 @@ int DaemonCommandLine::Run(int argc, char** argv) {
     if (*stateCommand) {
       return SendAndPrint(target, {{"op", "state"}}, 2, "state");
     }
+    if (*paperCommand) {
+      nlohmann::json request{{"op", "paper"}};
+      if (removeSheets) {
+        request["remove"] = true;
+      } else {
+        request["load"] = loadSheets;
+      }
+      return SendAndPrint(target, request, -1);
+    }
+    if (*coverCommand) {
+      return SendAndPrint(target,
+                          {{"op", "cover"},
+                           {"open", coverAction == "open"},
+                           {"which", backCover ? "back" : "front"}},
+                          -1);
+    }
+    if (*keyCommand) {
+      return SendAndPrint(target, {{"op", "key"}, {"key", keyName}, {"pressed", !releaseKey}}, -1);
+    }
+    if (*faultCommand) {
+      return SendAndPrint(target, fault.Request(), -1);
+    }
     if (*stopCommand) {
       ControlClient client(target.Path());
       nlohmann::json reply = client.Request({{"op", "stop"}});
@@ -181,7 +291,7 @@ int DaemonCommandLine::Run(int argc, char** argv) {
         std::cerr << "m410sim: " << reply.value("error", std::string("stop refused")) << '\n';
         return kExitFailure;
       }
-      // The daemon closes every control connection once it has stopped serving.
+      // The daemon ends its control connections last, after saving the state.
       if (!client.WaitForClose(60'000)) {
         std::cerr << "m410sim: the daemon did not stop in time\n";
         return kExitFailure;

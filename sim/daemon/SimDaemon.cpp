@@ -156,20 +156,8 @@ void SimDaemon::Shutdown() {
   deviceListener_.Close();
   controlListener_.Close();
   // Idle connections are cut at once; a request in progress (the "stop" request itself,
-  // say) still gets its reply.
-  for (auto* sessions : {&deviceSessions_, &controlSessions_}) {
-    for (auto& session : *sessions) {
-      session->RequestClose();
-    }
-  }
-  for (auto* sessions : {&deviceSessions_, &controlSessions_}) {
-    for (auto& session : *sessions) {
-      session->Join();
-    }
-  }
-  // Connections go (and release their endpoints) before the device they talk to.
-  deviceSessions_.clear();
-  controlSessions_.clear();
+  // say) still gets its reply. Device connections go first and release their endpoints.
+  CloseSessions(deviceSessions_);
   if (scanner_) {
     try {
       scanner_->SaveState();
@@ -177,8 +165,21 @@ void SimDaemon::Shutdown() {
       DaemonLog::Line(std::string("cannot save the device state: ") + error.what());
       failed_ = true;
     }
-    scanner_.reset();
   }
+  // Control connections end only now: a client that waits for the end of its connection
+  // after "stop" finds the state written.
+  CloseSessions(controlSessions_);
+  scanner_.reset();
+}
+
+void SimDaemon::CloseSessions(std::vector<std::unique_ptr<Session>>& sessions) {
+  for (auto& session : sessions) {
+    session->RequestClose();
+  }
+  for (auto& session : sessions) {
+    session->Join();
+  }
+  sessions.clear();
 }
 
 void SimDaemon::Wake() {
@@ -199,7 +200,8 @@ void SimDaemon::ApplyPresenceChanges() {
   {
     std::lock_guard lock(eventsMutex_);
     events.swap(presenceEvents_);
-    if (stopRequested_) {
+    if (stopRequested_ && !stopping_) {
+      DaemonLog::Line("stopping on request");
       stopping_ = true;
     }
   }

@@ -60,6 +60,7 @@ private:
   void AcceptDevice();
   void AcceptControl();
   void ReapFinishedSessions();
+  static void CloseSessions(std::vector<std::unique_ptr<Session>>& sessions);
   nlohmann::json HandleControl(const nlohmann::json& request);
 
   DaemonOptions options_;

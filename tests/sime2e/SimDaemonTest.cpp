@@ -27,6 +27,7 @@ using nlohmann::json;
 
 const std::vector<uint8_t> kInquiry36{0x12, 0x00, 0x00, 0x00, 0x24, 0x00};
 const std::vector<uint8_t> kRequestSense{0x03, 0x00, 0x00, 0x00, 0x0E, 0x00};
+const std::vector<uint8_t> kReadSensorStatus{0xFF, 0x00, 0x52, 0, 0, 0, 0, 0, 0x08, 0};
 const std::vector<uint8_t> kBootRestart{0xFF, 0x00, 0x65, 0, 0, 0, 0, 0, 0, 0};
 
 std::string Text(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
@@ -52,6 +53,69 @@ TEST_F(SimDaemonTest, IdentifiesAndAnswersInquiryThroughThePassThroughEscape) {
   EXPECT_EQ(Text(inquiry.data, 8, 8), "OSTRA   ");
   EXPECT_EQ(Text(inquiry.data, 16, 16), "KX-M410         ");
   EXPECT_EQ(client.Unlock(), stiwire::kOk);
+}
+
+uint32_t SensorWord(WireTestClient& client) {
+  PassThroughResult status = client.PassThrough(kReadSensorStatus, 8);
+  EXPECT_EQ(status.status, 1u);
+  if (status.data.size() < 4) return 0;
+  return (uint32_t(status.data[0]) << 24) | (status.data[1] << 16) | (status.data[2] << 8) |
+         status.data[3];
+}
+
+TEST_F(SimDaemonTest, ControlChangesAreSeenThroughCommands) {
+  constexpr uint32_t kStartKey = 1u << 31, kCoverOpen = 1u << 26, kTrayPaper = 1u << 24;
+  auto daemon = Start();
+  WireTestClient client(Socket());
+  ASSERT_EQ(client.Lock(60'000), stiwire::kOk);
+  ASSERT_EQ(SensorWord(client) & (kStartKey | kCoverOpen | kTrayPaper), 0u);
+
+  for (const std::vector<std::string>& change : std::vector<std::vector<std::string>>{
+           {"paper", "--socket", Socket(), "--load", "2"},
+           {"cover", "--socket", Socket(), "open"},
+           {"key", "--socket", Socket(), "start"}}) {
+    CommandResult r = RunSim(change);
+    ASSERT_EQ(r.exitCode, 0) << change[0] << ": " << r.err;
+  }
+  EXPECT_EQ(SensorWord(client) & (kStartKey | kCoverOpen | kTrayPaper),
+            kStartKey | kCoverOpen | kTrayPaper);
+
+  ASSERT_EQ(RunSim({"paper", "--socket", Socket(), "--remove"}).exitCode, 0);
+  ASSERT_EQ(RunSim({"cover", "--socket", Socket(), "close"}).exitCode, 0);
+  ASSERT_EQ(RunSim({"key", "--socket", Socket(), "start", "--release"}).exitCode, 0);
+  EXPECT_EQ(SensorWord(client) & (kStartKey | kCoverOpen | kTrayPaper), 0u);
+}
+
+TEST_F(SimDaemonTest, InjectedSenseFailsTheCommandAndIsFetchedWithRequestSense) {
+  auto daemon = Start();
+  WireTestClient client(Socket());
+  ASSERT_EQ(client.Lock(60'000), stiwire::kOk);
+  CommandResult armed = RunSim({"fault", "--socket", Socket(), "sense", "--opcode", "0x12",
+                                "--sense-key", "2", "--asc", "0x3A", "--ascq", "1"});
+  ASSERT_EQ(armed.exitCode, 0) << armed.err;
+
+  PassThroughResult failed = client.PassThrough(kInquiry36, 36);
+  EXPECT_EQ(failed.escapeResult, stiwire::kOk);  // the escape worked, the command did not
+  EXPECT_EQ(failed.status, 0u);
+  PassThroughResult sense = client.PassThrough(kRequestSense, 14);
+  ASSERT_EQ(sense.status, 1u);
+  ASSERT_EQ(sense.data.size(), 14u);
+  EXPECT_EQ(sense.data[2] & 0x0F, 2);
+  EXPECT_EQ(sense.data[12], 0x3A);
+  EXPECT_EQ(sense.data[13], 0x01);
+  // Armed for one command: the next INQUIRY works again.
+  EXPECT_EQ(client.PassThrough(kInquiry36, 36).status, 1u);
+
+  // Armed until cleared, then cleared.
+  ASSERT_EQ(RunSim({"fault", "--socket", Socket(), "hardware", "--count", "0"}).exitCode, 0);
+  EXPECT_EQ(client.PassThrough(kInquiry36, 36).status, 0u);
+  EXPECT_EQ(client.PassThrough(kInquiry36, 36).status, 0u);
+  ASSERT_EQ(RunSim({"fault", "--socket", Socket(), "--clear"}).exitCode, 0);
+  EXPECT_EQ(client.PassThrough(kInquiry36, 36).status, 1u);
+
+  CommandResult bad = RunSim({"fault", "--socket", Socket(), "meltdown"});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.err.find("meltdown"), std::string::npos) << bad.err;
 }
 
 TEST_F(SimDaemonTest, ServesTheSmallerModelWhenAsked) {
@@ -95,6 +159,27 @@ TEST_F(SimDaemonTest, RestartDropsConnectionsAndTheSocketComesBack) {
   PassThroughResult inquiry = again.PassThrough(kInquiry36, 36);
   ASSERT_EQ(inquiry.status, 1u);
   EXPECT_EQ(Text(inquiry.data, 32, 1), "B");
+}
+
+TEST_F(SimDaemonTest, UnpluggedDeviceStaysAwayUntilPluggedInAgain) {
+  auto daemon = Start();
+  WireTestClient client(Socket());
+  ASSERT_EQ(client.Lock(60'000), stiwire::kOk);
+  CommandResult armed =
+      RunSim({"fault", "--socket", Socket(), "disconnect", "--after", "1", "--stay-away"});
+  ASSERT_EQ(armed.exitCode, 0) << armed.err;
+
+  EXPECT_EQ(client.PassThrough(kInquiry36, 36).status, 1u);  // the one command answered
+  EXPECT_TRUE(client.ClosedByPeer(20'000));
+  EXPECT_FALSE(Exists(Socket()));
+  // Long past the re-enumeration delay it is still away; the control socket still works.
+  EXPECT_FALSE(WaitUntil([&] { return Exists(Socket()); }, std::chrono::milliseconds(1000)));
+  EXPECT_TRUE(Ctl({{"op", "state"}}).value("ok", false));
+
+  EXPECT_TRUE(Ctl({{"op", "plug"}, {"present", true}}).value("ok", false));
+  ASSERT_TRUE(daemon->WaitForSocket(Socket())) << daemon->Stderr();
+  WireTestClient again(Socket());
+  EXPECT_EQ(again.Identify().result, stiwire::kOk);
 }
 
 TEST_F(SimDaemonTest, StopsCleanlyOnSignalsAndSavesTheState) {

@@ -172,7 +172,7 @@ PassThroughResult WireTestClient::PassThrough(const std::vector<uint8_t>& cdb, u
   record[14] = uint8_t(cdb.size());
   record[15] = 0;
   PutLe32(record, 20, dataLength);
-  std::memcpy(record.data() + 24, dataOut.data(), dataOut.size());
+  if (!dataOut.empty()) std::memcpy(record.data() + 24, dataOut.data(), dataOut.size());
   uint32_t outSize = 68 + std::max<uint32_t>(dataIn, 4);
   WireEscape escape = Escape(1, record, outSize);
   PassThroughResult result;
