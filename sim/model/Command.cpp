@@ -21,6 +21,7 @@ uint32_t Command::Get24(size_t at) const { return GetBe24(cdb_, at); }
 uint32_t Command::Get32(size_t at) const { return GetBe32(cdb_, at); }
 
 std::span<const uint8_t> Command::DataOut(size_t needed) const {
+  if (needed == 0) return {};  // a zero transfer length means no data phase at all
   if (direction_ != DataDirection::kOut || dataOut_.size() < needed) {
     throw CheckCondition{sense::kParameterListLength};
   }

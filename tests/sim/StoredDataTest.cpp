@@ -188,3 +188,18 @@ TEST(StoredData, DoubleFeedValueMovedWithFirmware013) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StoredData, E9BlockIsKeptAndMayComeWithoutData) {
+  sim::VirtualScanner scanner(simtest::TestConfig());
+  Client client(scanner.Connect());
+  ASSERT_TRUE(client.Out(Client::Cdb10(0xE9, 0, 0x00000102, 3), {7, 8, 9}).good);
+  EXPECT_EQ(scanner.StateJson()["device"]["lastE9"]["parameter"], 0x0102);
+  EXPECT_EQ(scanner.StateJson()["device"]["lastE9"]["data"], "070809");
+  ASSERT_TRUE(client.None(Client::Cdb10(0xE9, 0, 0, 0)).good) << "parameter 0, no data phase";
+  EXPECT_EQ(scanner.StateJson()["device"]["lastE9"]["data"], "");
+  EXPECT_TRUE(client.None(Client::Cdb10(0x3C, 0, 0x70000000, 0)).good) << "a zero-length transfer moves nothing";
+}
+
+}  // namespace
