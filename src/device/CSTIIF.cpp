@@ -62,15 +62,30 @@ sti::StiDevicePtr CSTIIF::CurrentDevice() const {
 }
 
 bool CSTIIF::OpenConnection() {
-  std::lock_guard lock(mutex_);
-  if (!connection_) connection_ = sti::StiConnection::Acquire();
-  return connection_ != nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (connection_) return true;
+  }
+  // Taken outside our lock: creating the connection starts the worker and waits for it.
+  sti::StiConnection* connection = sti::StiConnection::Acquire();
+  if (!connection) return false;
+  std::unique_lock lock(mutex_);
+  if (!connection_) {
+    connection_ = connection;
+    return true;
+  }
+  lock.unlock();
+  connection->Release();  // another thread of ours got there first
+  return true;
 }
 
 void CSTIIF::CloseConnection() {
-  std::lock_guard lock(mutex_);
-  if (connection_) connection_->Release();
-  connection_ = nullptr;
+  sti::StiConnection* connection = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    std::swap(connection, connection_);
+  }
+  if (connection) connection->Release();
 }
 
 bool CSTIIF::ConnectAndOpen() { return OpenConnection() && Open(); }
@@ -90,32 +105,48 @@ bool CSTIIF::MatchAcceptedName(const std::string& friendlyName, std::string& acc
 
 bool CSTIIF::Open() {
   if (!OpenConnection()) return false;
-  std::unique_lock lock(mutex_);
-  if (device_) return true;
-  openedName_.clear();
-  modeFlag_ = false;
+  sti::StiConnection* connection;
+  {
+    std::lock_guard lock(mutex_);
+    if (device_) return true;
+    connection = connection_;
+    // Held while we search, so a Close() from elsewhere cannot pull the connection away.
+    connection->AddRef();
+    openedName_.clear();
+    modeFlag_ = false;
+  }
+  struct Hold {
+    sti::StiConnection* connection;
+    ~Hold() { connection->Release(); }
+  } hold{connection};
 
   std::vector<sti::StiDeviceInfo> devices;
-  if (connection_->GetDeviceList(devices) == kOk) {
+  sti::StiDevicePtr device;
+  std::string openedName;
+  if (connection->GetDeviceList(devices) == kOk) {
     // The first device that matches and can be created wins; one that matches but cannot be
     // created does not end the search.
     for (const auto& info : devices) {
       std::string accepted;
       if (!MatchAcceptedName(info.friendlyName, accepted)) continue;
-      std::unique_ptr<sti::StillImageDevice> device;
-      if (connection_->CreateDevice(Cut(info.internalName), sti::StillImage::kModeStatusAndData, device) == kOk &&
-          device) {
-        device_ = std::make_shared<sti::StiDevice>(*connection_, std::move(device));
-        openedName_ = accepted;
+      std::unique_ptr<sti::StillImageDevice> created;
+      if (connection->CreateDevice(Cut(info.internalName), sti::StillImage::kModeStatusAndData, created) == kOk &&
+          created) {
+        device = std::make_shared<sti::StiDevice>(*connection, std::move(created));
+        openedName = accepted;
         break;
       }
     }
   }
-  sti::StiDevicePtr device = device_;
-  lock.unlock();
   if (!device) {
     Close();
     return false;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (device_) return true;  // another thread opened meanwhile; ours is released on return
+    device_ = device;
+    openedName_ = openedName;
   }
 
   if (device->Connection().LockDevice(device->Device(), kLockTimeoutMs) != kOk) {
