@@ -1,10 +1,8 @@
 #include "daemon/DaemonCommandLine.h"
 
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>

@@ -128,6 +128,18 @@ TEST_F(SimDaemonTest, ServesTheSmallerModelWhenAsked) {
   EXPECT_EQ(Text(inquiry.data, 16, 7), "KX-M400");
 }
 
+TEST_F(SimDaemonTest, DeviceOptionsReachTheDevice) {
+  auto daemon = Start({"--firmware-version", "2.34", "--serial", "AB123456", "--sensor-version", "2"});
+  WireTestClient client(Socket());
+  ASSERT_EQ(client.Lock(60'000), stiwire::kOk);
+  PassThroughResult inquiry = client.PassThrough(kInquiry36, 36);
+  ASSERT_EQ(inquiry.status, 1u);
+  EXPECT_EQ(Text(inquiry.data, 32, 4), "2.34");
+  json state = Ctl({{"op", "state"}}).value("state", json::object());
+  EXPECT_EQ(state.value("serial", std::string()), "AB123456");
+  EXPECT_EQ(state.value("sensorVersion", -1), 2);
+}
+
 TEST_F(SimDaemonTest, SocketFilesAreOwnerOnly) {
   auto daemon = Start();
   EXPECT_EQ(ModeOf(Socket()), 0600u);
