@@ -42,7 +42,7 @@ DeviceNotifier::DeviceNotifier(Callback callback, Sources sources)
       Wake();
     });
   }
-  thread_ = std::thread([this, usb, directory] {
+  auto loop = [this, usb, directory] {
     std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}};
     if (watchesUsb_) fds.push_back({usb->Fd(), POLLIN, 0});
     if (directory && directory->Fd() >= 0) fds.push_back({directory->Fd(), POLLIN, 0});
@@ -70,7 +70,14 @@ DeviceNotifier::DeviceNotifier(Callback callback, Sources sources)
         callback_(n);
       }
     }
-  });
+  };
+  try {
+    thread_ = std::thread(std::move(loop));
+  } catch (...) {
+    if (registryListener_) sti::StiDeviceRegistry::Instance().RemoveListener(registryListener_);
+    close(wakeFd_);
+    throw;
+  }
 }
 
 DeviceNotifier::~DeviceNotifier() {
