@@ -19,7 +19,7 @@ termios g_savedMode;
 volatile sig_atomic_t g_modeSaved = 0;
 
 void RestoreAndReraise(int signalNumber) {
-  if (g_modeSaved) tcsetattr(kInput, TCSAFLUSH, &g_savedMode);
+  if (g_modeSaved) tcsetattr(kInput, TCSANOW, &g_savedMode);
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
 }
@@ -50,11 +50,12 @@ public:
     termios quiet = g_savedMode;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     quiet.c_lflag |= ICANON;
-    tcsetattr(kInput, TCSAFLUSH, &quiet);
+    // TCSANOW: what was typed ahead of the prompt stays in the input.
+    tcsetattr(kInput, TCSANOW, &quiet);
   }
   ~EchoOff() {
     if (!g_modeSaved) return;
-    tcsetattr(kInput, TCSAFLUSH, &g_savedMode);
+    tcsetattr(kInput, TCSANOW, &g_savedMode);
     g_modeSaved = 0;
     for (size_t i = 0; i < std::size(kCaughtSignals); ++i) {
       sigaction(kCaughtSignals[i], &previous_[i], nullptr);
@@ -72,11 +73,12 @@ private:
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
 
 std::optional<std::string> AskPasswordOnTerminal() {
-  WriteText("Password: ");
   std::string word;
   bool ended = false;
   {
     EchoOff quiet;
+    // Prompt only once echo is off, so nothing typed at the prompt is ever shown.
+    WriteText("Password: ");
     for (;;) {
       char c;
       ssize_t got = read(kInput, &c, 1);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -262,8 +263,8 @@ TEST_F(CliTest, HashWordGivesTheIniValueOfAWord) {
   EXPECT_EQ(json::parse(piped.out)["value"], expected);
 }
 
-// Collects the bytes of S3 records by address.
-std::map<uint32_t, uint8_t> ReadS3Records(const std::string& text) {
+// Collects the bytes of S3 records in [from, to) by address.
+std::map<uint32_t, uint8_t> ReadS3Records(const std::string& text, uint32_t from, uint32_t to) {
   std::map<uint32_t, uint8_t> bytes;
   std::istringstream lines(text);
   std::string line;
@@ -271,6 +272,7 @@ std::map<uint32_t, uint8_t> ReadS3Records(const std::string& text) {
     if (line.size() < 12 || line.compare(0, 2, "S3") != 0) continue;
     const int count = std::stoi(line.substr(2, 2), nullptr, 16);
     const uint32_t address = static_cast<uint32_t>(std::stoul(line.substr(4, 8), nullptr, 16));
+    if (address + count < from || address >= to) continue;
     for (int i = 0; i < count - 5; ++i) {
       bytes[address + i] = static_cast<uint8_t>(std::stoi(line.substr(12 + 2 * i, 2), nullptr, 16));
     }
@@ -279,25 +281,24 @@ std::map<uint32_t, uint8_t> ReadS3Records(const std::string& text) {
 }
 
 TEST_F(CliTest, FlashReadCopiesTheFlashUnchanged) {
-  // 2500 bytes: two whole chunks and a short one, across the start of block 1.
-  const uint32_t address = 0x1000'0000 - 0x100;
+  // 2500 bytes (two whole chunks and a short one) from the start of the firmware block, where
+  // the image's header makes the bytes differ from erased flash.
+  const uint32_t address = 0x1000'0000;
   const std::string dump = dir_.File("flash.bin");
-  RunResult result = Sim({"flash-read", "0x0FFFFF00", "2500", dump}, "factory.key");
+  RunResult result = Sim({"flash-read", "0x10000000", "2500", dump}, "factory.key");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const std::string bytes = ReadFile(dump);
   ASSERT_EQ(bytes.size(), 2500u);
+  ASSERT_NE(bytes.find_first_not_of('\xFF'), std::string::npos) << "nothing but erased flash";
 
   RunResult inspect = RunProgram(SimBinary(), {"inspect", "--state", State(), "--flash-out", dir_.File("flash.mot")}, {});
   ASSERT_EQ(inspect.exitCode, 0) << inspect.err;
-  const std::map<uint32_t, uint8_t> flash = ReadS3Records(ReadFile(dir_.File("flash.mot")));
-  size_t compared = 0;
+  const std::map<uint32_t, uint8_t> flash = ReadS3Records(ReadFile(dir_.File("flash.mot")), address, address + 2500);
   for (uint32_t i = 0; i < bytes.size(); ++i) {
     auto it = flash.find(address + i);
-    if (it == flash.end()) continue;  // outside the flash map
-    ++compared;
+    ASSERT_NE(it, flash.end()) << "at " << std::hex << address + i;
     ASSERT_EQ(static_cast<uint8_t>(bytes[i]), it->second) << "at " << std::hex << address + i;
   }
-  EXPECT_GT(compared, 2000u);
 }
 
 TEST_F(CliTest, DaemonReachedThroughTheDeviceDirectory) {
@@ -316,6 +317,22 @@ TEST_F(CliTest, DaemonReachedThroughTheDeviceDirectory) {
   RunResult after = Tool({"--device-dir", devices, "info", "--json"});
   ASSERT_EQ(after.exitCode, 0) << after.err;
   EXPECT_EQ(json::parse(after.out)["serial"], "DM000777");
+
+  // Work RAM lasts as long as the daemon: what is written there reads back. 300 bytes take a
+  // whole chunk of 256 and a short one.
+  std::string pattern;
+  std::string hex;
+  for (int i = 0; i < 300; ++i) {
+    pattern.push_back(static_cast<char>(i * 7 + 3));
+    hex += fmt::format("{:02X} ", static_cast<uint8_t>(pattern.back()));
+  }
+  const std::string factoryKey = dir_.File("factory.key");
+  RunResult write = Tool({"--device-dir", devices, "--key-file", factoryKey, "mem-write", "30001000", hex});
+  ASSERT_EQ(write.exitCode, 0) << write.err;
+  const std::string dump = dir_.File("ram.bin");
+  RunResult read = Tool({"--device-dir", devices, "mem-read", "0x30001000", "300", dump});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(ReadFile(dump), pattern);
   EXPECT_EQ(daemon.Stop(), 0) << daemon.Stderr();
 }
 
