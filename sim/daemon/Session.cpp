@@ -74,8 +74,14 @@ void Session::Run() {
     std::lock_guard lock(mutex_);
     busy_ = false;
     ShutdownLocked();
+    finished_.store(true);
   }
-  finished_.store(true);
+  finishedChanged_.notify_all();
+}
+
+bool Session::WaitFinished(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return finishedChanged_.wait_for(lock, timeout, [this] { return finished_.load(); });
 }
 
 }  // namespace simd

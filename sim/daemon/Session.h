@@ -6,6 +6,8 @@
 // matters for commands that make the device leave, such as a restart into the boot
 // loader: the client must still get the command's own reply.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -25,6 +27,8 @@ public:
   // progress loses its reply.
   void RequestClose(bool immediately = false);
   bool Finished() const { return finished_.load(); }
+  // Waits until the thread has finished its work; false when the time ran out first.
+  bool WaitFinished(std::chrono::milliseconds timeout);
   void Join();
   // Close at once and wait for the thread. Every derived class calls it in its
   // destructor, while its own members are still alive.
@@ -51,6 +55,7 @@ private:
   bool busy_ = false;
   bool closing_ = false;
   std::atomic<bool> finished_{false};
+  std::condition_variable finishedChanged_;
 };
 
 }  // namespace simd

@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +24,8 @@
 namespace simd {
 
 namespace {
+
+constexpr std::chrono::milliseconds kCloseGrace{5000};
 
 std::runtime_error SystemError(const std::string& what) {
   return std::runtime_error(what + ": " + std::strerror(errno));
@@ -176,7 +180,15 @@ void SimDaemon::CloseSessions(std::vector<std::unique_ptr<Session>>& sessions) {
   for (auto& session : sessions) {
     session->RequestClose();
   }
+  // A client that stops reading must not hold the daemon up: after a grace period
+  // the replies still being sent are cut off.
+  const auto deadline = std::chrono::steady_clock::now() + kCloseGrace;
   for (auto& session : sessions) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (!session->WaitFinished(std::max(left, std::chrono::milliseconds(0)))) {
+      session->RequestClose(true);
+    }
     session->Join();
   }
   sessions.clear();

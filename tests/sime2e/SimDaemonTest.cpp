@@ -211,6 +211,29 @@ TEST_F(SimDaemonTest, StopsCleanlyOnSignalsAndSavesTheState) {
   }
 }
 
+TEST_F(SimDaemonTest, StopDoesNotWaitForAClientThatStopsReading) {
+  auto daemon = Start();
+  WireTestClient stalled(Socket());
+  ASSERT_EQ(stalled.Lock(60'000), stiwire::kOk);
+  // A 1 MiB flash read whose reply the client never reads: far more than the socket
+  // buffers hold, so the daemon's send blocks.
+  const uint32_t length = 0x100000;
+  const std::vector<uint8_t> readFlash{0x2E, 0, 0x10, 0, 0, 0, uint8_t(length >> 16),
+                                       uint8_t(length >> 8), uint8_t(length), 0};
+  stalled.SendRaw(WireTestClient::EscapeFrame(
+      stiwire::kEscapePassThrough, WireTestClient::PassThroughRecord(readFlash, length),
+      68 + length));
+  ASSERT_TRUE(WaitUntil([&] {
+    json history = Ctl({{"op", "state"}}).value("state", json::object()).value("history", json::array());
+    return !history.empty() && history.back().value("opcode", 0) == 0x2E;
+  })) << daemon->Stderr();
+
+  daemon->Signal(SIGTERM);
+  EXPECT_EQ(daemon->WaitForExit(std::chrono::seconds(60)), 0) << daemon->Stderr();
+  EXPECT_FALSE(Exists(Socket()));
+  EXPECT_TRUE(Exists(State()));
+}
+
 TEST_F(SimDaemonTest, StopSubcommandEndsTheDaemon) {
   auto daemon = Start();
   CommandResult stop = RunSim({"stop", "--socket", Socket()});

@@ -159,8 +159,9 @@ void WireTestClient::Bye() {
   SendRaw({0, 0, 0, 1, kBye});
 }
 
-PassThroughResult WireTestClient::PassThrough(const std::vector<uint8_t>& cdb, uint32_t dataIn,
-                                              const std::vector<uint8_t>& dataOut) {
+std::vector<uint8_t> WireTestClient::PassThroughRecord(const std::vector<uint8_t>& cdb,
+                                                       uint32_t dataIn,
+                                                       const std::vector<uint8_t>& dataOut) {
   if (cdb.size() > 10) throw std::invalid_argument("command block longer than 10 bytes");
   uint32_t direction = dataIn > 0 ? 1 : (dataOut.empty() ? 0 : 2);
   uint32_t dataLength = direction == 1 ? dataIn : uint32_t(dataOut.size());
@@ -173,6 +174,24 @@ PassThroughResult WireTestClient::PassThrough(const std::vector<uint8_t>& cdb, u
   record[15] = 0;
   PutLe32(record, 20, dataLength);
   if (!dataOut.empty()) std::memcpy(record.data() + 24, dataOut.data(), dataOut.size());
+  return record;
+}
+
+std::vector<uint8_t> WireTestClient::EscapeFrame(uint32_t code, const std::vector<uint8_t>& in,
+                                                 uint32_t outSize) {
+  std::vector<uint8_t> frame;
+  PutBe32(frame, uint32_t(1 + 4 + 4 + 4 + in.size()));
+  frame.push_back(kEscape);
+  PutBe32(frame, code);
+  PutBe32(frame, outSize);
+  PutBe32(frame, uint32_t(in.size()));
+  frame.insert(frame.end(), in.begin(), in.end());
+  return frame;
+}
+
+PassThroughResult WireTestClient::PassThrough(const std::vector<uint8_t>& cdb, uint32_t dataIn,
+                                              const std::vector<uint8_t>& dataOut) {
+  std::vector<uint8_t> record = PassThroughRecord(cdb, dataIn, dataOut);
   uint32_t outSize = 68 + std::max<uint32_t>(dataIn, 4);
   WireEscape escape = Escape(1, record, outSize);
   PassThroughResult result;

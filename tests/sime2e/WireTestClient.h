@@ -45,6 +45,13 @@ public:
   PassThroughResult PassThrough(const std::vector<uint8_t>& cdb, uint32_t dataIn,
                                 const std::vector<uint8_t>& dataOut = {});
 
+  // The by-value pass-through record and a complete escape request frame, for tests
+  // that send a request without waiting for its reply.
+  static std::vector<uint8_t> PassThroughRecord(const std::vector<uint8_t>& cdb, uint32_t dataIn,
+                                                const std::vector<uint8_t>& dataOut = {});
+  static std::vector<uint8_t> EscapeFrame(uint32_t code, const std::vector<uint8_t>& in,
+                                          uint32_t outSize);
+
   // Raw access for malformed-frame tests.
   void SendRaw(const std::vector<uint8_t>& bytes);
   // True when the daemon closed the connection (reads end of stream) within timeoutMs.
