@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+#include "gui/framework/DialogTemplate.h"
+
+class QWidget;
+
+// Builds the widget for one control of a template (without placing it). Radio groups,
+// buddies and signal wiring are the dialog's business.
+QWidget* CreateControlWidget(const ControlTemplate& control, QWidget* parent);
+
+// A static's text without its '&' marks ("&&" stays one '&').
+QString StripMnemonic(const QString& text);
