@@ -86,6 +86,13 @@ void SimDaemon::Setup() {
     throw SystemError("cannot create the wake-up event");
   }
 
+  // Found out now rather than at the stop, when the whole session's state would be lost.
+  if (!options_.config.statePath.empty()) {
+    std::filesystem::path parent = std::filesystem::path(options_.config.statePath).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent)) {
+      throw std::runtime_error("directory " + parent.string() + " for the state file does not exist");
+    }
+  }
   scanner_ = std::make_unique<sim::VirtualScanner>(options_.config);
   stiwire::Identity identity = scanner_->Identify();
   socketPath_ = options_.socketPath.empty()

@@ -56,6 +56,14 @@ TEST_F(SocketPlacementTest, RefusesAMissingDirectory) {
   EXPECT_NE(r.err.find("does not exist"), std::string::npos) << r.err;
 }
 
+TEST_F(SocketPlacementTest, RefusesAStateFileInAMissingDirectory) {
+  CommandResult r = RunSim({"serve", "--socket", Socket(), "--state", dir_.File("no/state.json")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("does not exist"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists(Socket()));
+  EXPECT_FALSE(Exists(Control()));
+}
+
 TEST_F(SocketPlacementTest, RefusesAPathTooLongForASocket) {
   CommandResult r = RunSim({"serve", "--socket", dir_.File(std::string(120, 'x'))});
   EXPECT_EQ(r.exitCode, 1);
