@@ -167,8 +167,8 @@ void SimDaemon::Shutdown() {
   deviceListener_.Close();
   controlListener_.Close();
   // Idle connections are cut at once; a request in progress (the "stop" request itself,
-  // say) still gets its reply. Device connections go first and release their endpoints.
-  CloseSessions(deviceSessions_);
+  // say) still gets its reply.
+  CutSessions(deviceSessions_);
   if (scanner_) {
     try {
       scanner_->SaveState();
@@ -179,11 +179,15 @@ void SimDaemon::Shutdown() {
   }
   // Control connections end only now: a client that waits for the end of its connection
   // after "stop" finds the state written.
-  CloseSessions(controlSessions_);
+  CutSessions(controlSessions_);
+  JoinSessions(controlSessions_);
+  // A device connection may still be inside the device, waiting for its lock; the device
+  // going away wakes it. Its connections outlive it safely.
   scanner_.reset();
+  JoinSessions(deviceSessions_);
 }
 
-void SimDaemon::CloseSessions(std::vector<std::unique_ptr<Session>>& sessions) {
+void SimDaemon::CutSessions(std::vector<std::unique_ptr<Session>>& sessions) {
   for (auto& session : sessions) {
     session->RequestClose();
   }
@@ -196,6 +200,11 @@ void SimDaemon::CloseSessions(std::vector<std::unique_ptr<Session>>& sessions) {
     if (!session->WaitFinished(std::max(left, std::chrono::milliseconds(0)))) {
       session->RequestClose(true);
     }
+  }
+}
+
+void SimDaemon::JoinSessions(std::vector<std::unique_ptr<Session>>& sessions) {
+  for (auto& session : sessions) {
     session->Join();
   }
   sessions.clear();

@@ -60,7 +60,8 @@ private:
   void AcceptDevice();
   void AcceptControl();
   void ReapFinishedSessions();
-  static void CloseSessions(std::vector<std::unique_ptr<Session>>& sessions);
+  static void CutSessions(std::vector<std::unique_ptr<Session>>& sessions);
+  static void JoinSessions(std::vector<std::unique_ptr<Session>>& sessions);
   nlohmann::json HandleControl(const nlohmann::json& request);
 
   DaemonOptions options_;

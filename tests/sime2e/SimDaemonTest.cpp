@@ -234,6 +234,21 @@ TEST_F(SimDaemonTest, StopDoesNotWaitForAClientThatStopsReading) {
   EXPECT_TRUE(Exists(State()));
 }
 
+TEST_F(SimDaemonTest, StopDoesNotWaitForAConnectionWaitingForTheLock) {
+  auto daemon = Start();
+  WireTestClient holder(Socket());
+  ASSERT_EQ(holder.Lock(60'000), stiwire::kOk);
+  WireTestClient waiter(Socket());
+  waiter.SendRaw({0, 0, 0, 5, 2, 0, 0, 0xEA, 0x60});  // Lock, 60 s
+  ASSERT_TRUE(Ctl({{"op", "state"}}).value("ok", false));  // let the waiter get into the wait
+
+  daemon->Signal(SIGTERM);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(daemon->WaitForExit(std::chrono::seconds(60)), 0) << daemon->Stderr();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  EXPECT_TRUE(Exists(State()));
+}
+
 TEST_F(SimDaemonTest, StopSubcommandEndsTheDaemon) {
   auto daemon = Start();
   CommandResult stop = RunSim({"stop", "--socket", Socket()});
