@@ -12,6 +12,7 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
   commands.push_back(MakeFlashReadCommand());
   commands.push_back(MakeMemReadCommand());
   commands.push_back(MakeMemWriteCommand());
+  commands.push_back(MakeFirmwareCommand());
   commands.push_back(MakeHashWordCommand());
   return commands;
 }
