@@ -138,13 +138,14 @@ private:
     CFirmLoadProgress progress;
     FirmwareProgressView view(context.Err(), context.ErrIsTerminal());
     while (progress.IsLoading()) {
-      std::optional<MessagePtr> first = loader.StatusQueue().GetFor(std::chrono::milliseconds(100));
-      CFirmLoadProgress::Changes changes;
-      if (first && *first) changes |= progress.Apply(**first);
-      changes |= progress.Drain(loader.StatusQueue());
-      if (changes.Any()) view.Show(progress, changes, loader.GetBlocks());
-      // Nothing more comes once the load thread has ended.
-      if (!first && loader.IsFinished()) break;
+      std::optional<MessagePtr> message = loader.StatusQueue().GetFor(std::chrono::milliseconds(100));
+      if (!message) {
+        // Nothing more comes once the load thread has ended.
+        if (loader.IsFinished() && loader.StatusQueue().IsEmpty()) break;
+        continue;
+      }
+      // One message at a time, so every status text is shown and in its order.
+      if (*message) view.Show(progress, progress.Apply(**message), loader.GetBlocks());
     }
     view.Finish();
   }
