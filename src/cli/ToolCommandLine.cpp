@@ -8,6 +8,7 @@
 
 #include "app/AcceptedDeviceNames.h"
 #include "app/CKdvArchiveLong.h"
+#include "app/CLocText.h"
 #include "app/Log.h"
 #include "app/ToolIni.h"
 #include "cli/CliContext.h"
@@ -85,6 +86,8 @@ int ToolCommandLine::Run(int argc, const char* const* argv, std::ostream& out, s
     ValidateGlobalOptions(options);
     chosen->Validate();
     if (!options.iniPath.empty()) SetToolIniPath(options.iniPath);
+    // The user's language for every fixed text, as the GUI sets it at start-up.
+    InstallLocalisation();
     if (chosen->UsesLog()) {
       // Like the GUI's start-up: the "WRITELOG" switch decides, and each run starts afresh.
       CKdvArchiveLong logSwitch;
