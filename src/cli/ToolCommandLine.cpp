@@ -27,19 +27,26 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
           ->check(CLI::IsMember({"KX-M410", "KX-M400"}));
   app.add_option("--sim-state", options.simStatePath,
                  "state file of the virtual scanner, so changes last between runs")
+      ->type_name("FILE")
       ->needs(simulate);
   app.add_option("--device", options.deviceName,
-                 "open only this device (\"KX-M400\", or a full name such as \"STI\\OSTRA KX-M400 USB\")");
-  app.add_option("--device-dir", options.deviceDir, "folder where virtual scanner daemons put their sockets");
+                 "open only this device (\"KX-M400\", or a full name such as \"STI\\OSTRA KX-M400 USB\")")
+      ->type_name("NAME");
+  app.add_option("--device-dir", options.deviceDir, "folder where virtual scanner daemons put their sockets")
+      ->type_name("DIR");
   app.add_option("--ini", options.iniPath, "INI file to read instead of the one beside the program")
-      ->check(CLI::ExistingFile);
+      ->type_name("FILE");
   app.add_option("--key-file", options.keyFile, "key file with the access word (default: KestrelTool.key "
-                                                "beside the program)");
+                                                "beside the program)")
+      ->type_name("FILE");
   app.add_flag("--json", options.json, "print one JSON object instead of text");
 }
 
 // Checks of the global options that CLI11 cannot express, before anything is touched.
 void ValidateGlobalOptions(const GlobalOptions& options) {
+  if (!options.iniPath.empty() && !std::filesystem::is_regular_file(options.iniPath)) {
+    throw CliUsageError("--ini: no such file \"" + options.iniPath + "\"");
+  }
   if (NarrowDeviceNames(AcceptedDeviceNames(), options.deviceName).empty()) {
     throw CliUsageError("--device: no supported device has the name \"" + options.deviceName + "\"");
   }
