@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include <algorithm>
+#include <cstring>
+
 #include "adjust/CAdjustLineDecoder.h"
 #include "adjust/CAdjustReader.h"
 #include "adjust/RawSamples.h"
@@ -12,6 +15,7 @@
 #include "platform/ProcessPaths.h"
 #include "platform/Translate.h"
 #include "scan/BmpWriter.h"
+#include "scan/CRawToImage.h"
 #include "scan/TiffWriter.h"
 #include "scanner/CScanner.h"
 
@@ -75,17 +79,28 @@ bool GetAdjustImage(CScanner& scanner, const std::string& shadingImagePath) {
   std::unique_ptr<CMessageImage> page = CAdjustReader::ScanRawPage(scanner, 0);
 
   WriteLog("Expand12To16Bit Start\n");
-  const CAdjustLineDecoder decoder(scanner, sensorFormat);
-  const size_t lineBytes = decoder.LineBytes();
-  const size_t lines = page && lineBytes > 0 ? page->GetDataSize() / lineBytes : 0;
-  const size_t perLine = decoder.SamplesPerLine();
+  // The page arrives with its samples unpacked to 16 bits and its segments in pixel order;
+  // each plane keeps the two sides' picture runs, front then back.
+  const CRawToImage layout(scanner, scanner.GetLineWidthMode());
+  const size_t planes = std::max<size_t>(r.samplesPerPixel, 1);
+  const CRawToImage::SideRun runs[2] = {layout.Front(), layout.Back()};
+  const size_t perSide = runs[0].length;
+  const size_t sides = runs[1].length == perSide && perSide > 0 ? 2 : 1;
+  const size_t perLine = planes * sides * perSide;
+  const size_t lineBytes = layout.ConvertedLineBytes();
+  const size_t lines = page && lineBytes > 0 && page->GetBitsPerSample() == 16 ? page->GetDataSize() / lineBytes : 0;
   std::vector<uint16_t> planar(perLine * lines);
-  for (size_t line = 0; line < lines; ++line)
-    decoder.Decode(page->GetData() + line * lineBytes, {planar.data() + line * perLine, perLine});
+  for (size_t line = 0; line < lines; ++line) {
+    const uint8_t* in = page->GetData() + line * lineBytes;
+    uint16_t* out = planar.data() + line * perLine;
+    for (size_t plane = 0; plane < planes; ++plane)
+      for (size_t side = 0; side < sides; ++side, out += perSide)
+        std::memcpy(out, in + (plane * lineBytes / planes) + 2 * runs[side].start, 2 * perSide);
+  }
   page.reset();
   WriteLog("Expand12To16Bit End\n");
 
-  const bool colour = decoder.Planes() == 3;
+  const bool colour = planes == 3;
   const size_t samplesPerPixel = colour ? 3 : 1;
   const size_t pixelsPerRow = perLine / samplesPerPixel;
   const int width = static_cast<int>(pixelsPerRow);
@@ -97,7 +112,7 @@ bool GetAdjustImage(CScanner& scanner, const std::string& shadingImagePath) {
   auto toPixels = [&](const std::vector<uint16_t>& source) {
     if (!colour) return source;
     std::vector<uint16_t> pixels(source.size());
-    LineToPixel(pixels, source, perLine, perLine, lines, decoder.Sides() == 2);
+    LineToPixel(pixels, source, perLine, perLine, lines, sides == 2);
     return pixels;
   };
 

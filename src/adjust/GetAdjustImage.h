@@ -12,7 +12,8 @@ class CScanner;
 //    "nama.bmp" (8 bits per sample) in the temporary folder;
 //  - GetShadingImage: the 16-bit TIFF (the samples scaled to 16 bits) at shadingImagePath
 //    and an 8-bit preview "shading.bmp" in the current folder.
-// Colour images have the front side's pixels, then the back side's, in RGB order.
+// Each image line holds the picture of the front side, then of the back side (the sensor's
+// dummy and gap pixels left out); colour images in RGB order.
 // A record of another sensor format than the feeder's shows "not line order" and writes
 // nothing (answers false). Command failures are thrown as CCmdError.
 bool GetAdjustImage(CScanner& scanner, const std::string& shadingImagePath);

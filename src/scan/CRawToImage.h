@@ -13,36 +13,39 @@
 // pixel order.
 //
 // The raw line is B bytes (the record's bytes per line). It holds one plane per sample of
-// a pixel (gray: one; colour: red, green, blue), each of B / samples bytes. How a plane is
-// laid out:
-//  - 8 bits at 300 or 600 dpi: the segments of the side(s) are interleaved sample by
-//    sample in raw order (three segments simplex, six duplex), so each segment has
-//    P = min(width / 3, plane bytes / segments) sample positions. A segment keeps the
-//    positions of its kept parts, in order, from its destination on: the front segments
-//    one after another from the line start, the back ones from the front's full length
-//    (kept plus dropped) on. The back side's kept run is then mirrored.
-//  - 8 bits at any other resolution: the device sends each side's pixels in order, the
-//    front then the back; only the back side is mirrored.
-//  - 12 and 16 bits (adjustment and capture reads): lines are passed on as they are; their
-//    own decoders unpack them.
+// a pixel (gray: one; colour: red, green, blue), each of B / samples bytes, each plane
+// holding the samples of the side(s): 8 bits one byte each, 12 bits two samples in three
+// bytes, 16 bits big-endian words. How a plane's samples are ordered:
+//  - A window over the sensor's whole line (left 0, width = the record's maximum width):
+//    the segments of the side(s) are interleaved sample by sample in raw order (three
+//    segments simplex, six duplex), P = width / 3 sample positions each. The segment
+//    tables are scaled with the resolution (x / 600, rounded toward zero: exactly halved at
+//    300 dpi). A segment keeps the positions of its kept parts, in order, from its
+//    destination on: the front segments one after another from the line start, the back
+//    ones from the front's full length (kept plus dropped) on. The back side's kept run is
+//    then mirrored.
+//  - Any narrower window: each side's pixels in order, the front then the back.
+//  - The adjustment reads (scan kinds whose window identifier is 253 to 255): the lines are
+//    passed on as they are; the adjustment decoders take them apart.
+// 8-bit lines give 8-bit strips; 12- and 16-bit lines give strips of 16-bit samples
+// (native byte order) holding the values as read.
 // Nothing is read past a raw line or written past a converted line, whatever the geometry:
-// writes that would fall past the plane are dropped.
+// positions past what a plane holds are not read, writes past the plane are dropped.
 //
-// A strip has the width sides x width, height = whole lines converted, the record's bits
-// and samples, plane layout 1 and B / samples bytes per line, so one converted line (all
-// its planes) is B bytes, like the raw line.
+// A strip has the width sides x width, the height of the whole lines converted, plane
+// layout 1, and per plane: for 8 bits B / samples bytes, for 12 and 16 bits two bytes per
+// pixel; its lines are samples x bytes per line apart.
 class CRawToImage {
 public:
   CRawToImage(const CSetting& setting, int sensorLayoutType);
 
   // The raw line length B; 0 when the record describes no line.
   size_t RawLineBytes() const { return lineBytes_; }
-  size_t PlaneBytes() const { return planeBytes_; }
-  // Bytes of one converted line, all planes: B, less a remainder B leaves over the planes.
-  size_t ConvertedLineBytes() const { return planes_ * planeBytes_; }
+  // Bytes of one converted line, all planes.
+  size_t ConvertedLineBytes() const { return planes_ * outPlaneBytes_; }
   bool Reorders() const { return mode_ != Mode::kPassThrough; }
 
-  // Where one side's picture lies within each converted plane.
+  // Where one side's picture lies within each converted plane, in samples.
   struct SideRun {
     size_t start = 0;
     size_t length = 0;
@@ -66,9 +69,8 @@ public:
   // that spans both is copied. pending becomes the partial line left over.
   std::unique_ptr<CMessageImage> Convert(CByteArray& pending, const CByteArray& incoming) const;
 
-  // The raw width of one side at which every segment is delivered whole (the sensor's
-  // full line); 0 at resolutions without segmented readout.
-  static int32_t FullSegmentWidth(int sensorLayoutType, int xResolution);
+  // Whether the scan kind's lines are passed on for the adjustment decoders.
+  static bool IsAdjustmentRead(int32_t scanKind);
 
 private:
   enum class Mode { kSegmented, kInOrder, kPassThrough };
@@ -79,15 +81,19 @@ private:
     size_t rangeCount;
   };
 
-  void ConvertPlane(const uint8_t* raw, uint8_t* out) const;
-  void MirrorBack(uint8_t* out) const;
+  template <typename Sample>
+  void ConvertPlane(const Sample* in, size_t available, Sample* out) const;
+  void PlaneSamples(const uint8_t* raw, std::vector<uint16_t>& samples) const;
 
   Mode mode_ = Mode::kPassThrough;
   size_t lineBytes_ = 0;
-  size_t planeBytes_ = 0;
+  size_t rawPlaneBytes_ = 0;
+  size_t outPlaneBytes_ = 0;
+  size_t outPlaneSamples_ = 0;
   size_t planes_ = 1;
   int32_t width_ = 0;  // sides x width
   int32_t bits_ = 0;
+  int32_t outBits_ = 0;
   int32_t samples_ = 0;
   int32_t xResolution_ = 0;
   int32_t yResolution_ = 0;
@@ -95,4 +101,6 @@ private:
   std::vector<Segment> segments_;
   SideRun front_;
   SideRun back_;
+  mutable std::vector<uint16_t> scratch_;    // one raw plane, unpacked
+  mutable std::vector<uint16_t> converted_;  // one converted plane
 };

@@ -1,5 +1,8 @@
 #include "scan/SegmentLayout.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 constexpr SegmentLayout kLayoutA{
@@ -24,14 +27,12 @@ const SegmentLayout& SegmentLayoutFor(int sensorLayoutType) {
 
 SegmentLayout SegmentLayoutAt(int sensorLayoutType, int xResolution) {
   SegmentLayout layout = SegmentLayoutFor(sensorLayoutType);
-  if (xResolution == 300) {
-    for (auto* side : {&layout.front, &layout.back})
-      for (SegmentEntry& entry : *side) {
-        entry.firstLength /= 2;
-        entry.secondLength /= 2;
-      }
-  }
+  if (xResolution == 600) return layout;
+  const int64_t resolution = std::max(xResolution, 0);
+  for (auto* side : {&layout.front, &layout.back})
+    for (SegmentEntry& entry : *side) {
+      entry.firstLength = static_cast<int>(entry.firstLength * resolution / 600);
+      entry.secondLength = static_cast<int>(entry.secondLength * resolution / 600);
+    }
   return layout;
 }
-
-bool HasSegmentedReadout(int xResolution) { return xResolution == 300 || xResolution == 600; }

@@ -4,7 +4,8 @@
 // How the image sensor's segments arrive in an 8-bit raw line. Each side has three
 // segments; each segment entry says which of its two parts are kept (the others are dummy
 // or gap pixels) and the segment's place in the raw order (0 to 5). Lengths are pixels at
-// 600 dpi; at 300 dpi both lengths are halved.
+// 600 dpi; at other resolutions they are scaled (x / 600, rounded toward zero), so at
+// 300 dpi both lengths are halved.
 struct SegmentEntry {
   bool keepFirst;
   int firstLength;
@@ -28,8 +29,5 @@ struct SegmentLayout {
 // The sensor layout type (the image sensor version) picks the layout: 2 gives layout B,
 // 3 layout C, any other layout A.
 const SegmentLayout& SegmentLayoutFor(int sensorLayoutType);
-// The layout at a resolution: halved at 300 dpi (rounding toward zero), as it is otherwise.
+// The layout at a resolution.
 SegmentLayout SegmentLayoutAt(int sensorLayoutType, int xResolution);
-// The sensors deliver their segments interleaved only at their native resolutions; at any
-// other resolution the device sends the pixels of each side in order.
-bool HasSegmentedReadout(int xResolution);
