@@ -317,6 +317,26 @@ TEST_F(ScannerCommands, ScanModePagesAreDefinedAndReadBack) {
   EXPECT_EQ(scanner_->BuildFilterScanModePage().Get8(18), 64);
 }
 
+TEST_F(ScannerCommands, ScanFeedsASheetForTheNamedWindows) {
+  scanner_->SetWindow(0);
+  scanner_->SetWindow(1);
+  try {
+    scanner_->Scan(2);
+    FAIL() << "scanned without paper";
+  } catch (const CCmdError& error) {
+    EXPECT_EQ(error.GetErrorText(), "No page was found in the feeder.");
+  }
+  Control({{"op", "paper"}, {"load", 2}});
+  const int32_t before = scanner_->ReadTotalCount();
+  scanner_->Scan(2);
+  EXPECT_EQ(scanner_->ReadTotalCount(), before + 1);
+  EXPECT_EQ(State().at("paper").at("traySheets"), 1);
+  // A special read names the same identifier in every window byte and feeds nothing.
+  scanner_->Scan(2, 254);
+  EXPECT_EQ(State().at("paper").at("traySheets"), 1);
+  EXPECT_THROW(scanner_->Scan(3), std::invalid_argument);
+}
+
 TEST_F(ScannerCommands, OutputBitsChangeOneAtATimeFromAnyThread) {
   scanner_->SetOutputBit(0x01);
   scanner_->SetOutputBit(0x04);
