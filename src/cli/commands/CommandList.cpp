@@ -14,5 +14,6 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
   commands.push_back(MakeMemWriteCommand());
   commands.push_back(MakeFirmwareCommand());
   commands.push_back(MakeHashWordCommand());
+  commands.push_back(MakeScanCommand());
   return commands;
 }

@@ -18,4 +18,5 @@ std::unique_ptr<CliCommand> MakeFlashReadCommand();
 std::unique_ptr<CliCommand> MakeMemReadCommand();
 std::unique_ptr<CliCommand> MakeMemWriteCommand();
 std::unique_ptr<CliCommand> MakeHashWordCommand();
+std::unique_ptr<CliCommand> MakeScanCommand();
 std::unique_ptr<CliCommand> MakeFirmwareCommand();
