@@ -7,6 +7,7 @@
 #include "device/CSTIIF.h"
 #include "device/CScsi.h"
 #include "device/CTransportError.h"
+#include "firmware/CKestrelFlash.h"
 #include "platform/sti/wire/StiWireProtocol.h"
 
 namespace {
@@ -181,6 +182,7 @@ void CScanner::Identify(uint32_t flags) {
   extras_ = SettingExtras{};
   extras_.recordSize = SettingExtras::kRecordSize;
   geometry_ = ScannerGeometry{};
+  flashMap_.Reset(std::make_unique<CKestrelFlash>());
 
   if (bootMode_ || (flags & kOpenSkipIdentity)) return;
   try {

@@ -24,6 +24,7 @@
 #include "device/CCmdError.h"
 #include "device/CCommandObject.h"
 #include "device/CMsgBuffer.h"
+#include "firmware/CFlashMapPtr.h"
 #include "scan/CSetting.h"
 #include "scanner/CServiceData.h"
 #include "scanner/CServiceUserData.h"
@@ -100,6 +101,9 @@ public:
   std::string GetPartNumber(std::string_view unit) const;
   // The same rule for any identity text (INQUIRY bytes 8-35).
   static std::string PartNumberFor(std::string_view identityText, std::string_view unit);
+
+  // The flash map of the opened model, installed anew by every identification.
+  const CFlashMap* GetFlashMap() const { return flashMap_.Get(); }
 
   const ScannerGeometry& GetGeometry() const { return geometry_; }
   // 0 to 3 (the image sensor version); other values are ignored.
@@ -351,6 +355,7 @@ private:
   std::atomic<bool> endOfPage_ = false;
   int lineWidthMode_ = 0;
   ScannerGeometry geometry_;
+  CFlashMapPtr flashMap_;
   SettingExtras extras_;
   std::array<WindowExtras, 2> windowExtras_{};
   ScanModeSettings scanMode_;

@@ -23,6 +23,8 @@ TEST_F(ScannerIdentity, OpensTheKxM410ThroughStillImage) {
   EXPECT_EQ(scanner_->GetPartNumber("MAIN"), "QR7-3367");
   EXPECT_EQ(scanner_->GetPartNumber("SUB"), "QT2-5045");
   EXPECT_EQ(State().at("device").at("measurementUnit"), 1200);
+  ASSERT_NE(scanner_->GetFlashMap(), nullptr);
+  EXPECT_EQ(scanner_->GetFlashMap()->FirstEraseAddress(), 0x10060000u);
 }
 
 TEST_F(ScannerIdentity, TheKxM400MatchesTheSecondName) {
