@@ -87,10 +87,14 @@ void CScanningJob::ShadingSteps() {
   }
 }
 
-void CScanningJob::WhiteAndBlackReferences() {
+void CScanningJob::ReferenceGeometry() {
   tagSETTING& r = scanner_.Record();
   r.xResolution = r.yResolution = static_cast<uint16_t>(options_.resolution);
   r.samplesPerPixel = options_.colour == 0 ? 3 : 1;
+}
+
+void CScanningJob::WhiteAndBlackReferences() {
+  ReferenceGeometry();
   CShadingReferences references(scanner_, options_.referenceFolder);
   Status(Translate("Reading white reference..."));
   Dump(references.Average(CShadingReferences::kWhiteScanKind), kWhiteFile);
@@ -99,6 +103,7 @@ void CScanningJob::WhiteAndBlackReferences() {
 }
 
 void CScanningJob::OnlyShadingData() {
+  ReferenceGeometry();
   CShadingReferences references(scanner_, options_.referenceFolder);
   Prompt("set front shade sheet", "set front shade sheet");
   const CSumBuf sheetWhite = references.Average(CShadingReferences::kWhiteScanKind);
@@ -112,10 +117,8 @@ void CScanningJob::OnlyShadingData() {
 }
 
 void CScanningJob::HsotSequence() {
+  ReferenceGeometry();
   CShadingReferences references(scanner_, options_.referenceFolder);
-  tagSETTING& r = scanner_.Record();
-  r.xResolution = r.yResolution = static_cast<uint16_t>(options_.resolution);
-  r.samplesPerPixel = options_.colour == 0 ? 3 : 1;
   Prompt("set front shade sheet", "set front shade sheet");
   sheetWhite_ = references.Average(CShadingReferences::kWhiteScanKind);
   Prompt("remove shading Sheet", kRemoveSheetCaption);

@@ -60,6 +60,8 @@ public:
 private:
   void Status(const std::string& text);
   void ShadingSteps();
+  // Every reference read takes the dialog's resolution and colour.
+  void ReferenceGeometry();
   void WhiteAndBlackReferences();
   void OnlyShadingData();
   void HsotSequence();
