@@ -129,7 +129,7 @@ std::vector<uint8_t> ReadSensorValues(DeviceState& state, const Command& command
 
 std::vector<uint8_t> ReadAnalogData(DeviceState& state, const Command& command) {
   RequireTransferLength(command, PaperPath::kAnalogBlockSize);
-  auto block = state.paper.AnalogBlock();
+  auto block = state.paper.AnalogBlock(state.adjust.lightSetting);
   return {block.begin(), block.end()};
 }
 

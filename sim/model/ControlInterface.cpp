@@ -6,6 +6,7 @@
 #include "model/ByteCodec.h"
 #include "model/DeviceState.h"
 #include "model/JsonFields.h"
+#include "model/WhiteScanReport.h"
 
 namespace sim {
 
@@ -112,6 +113,7 @@ json Sensor(DeviceState& state, const json& r) {
       auto it = AnalogFields().find(name);
       if (it == AnalogFields().end()) throw Bad("unknown analog reading '" + name + "'");
       paper.analogBase[it->second] = static_cast<uint8_t>(JsonFields::Integer(r.at("analog"), name.c_str(), 0, 0, 255));
+      paper.analogFixed.set(it->second);
     }
   }
   if (r.contains("analogBytes")) {
@@ -119,6 +121,21 @@ json Sensor(DeviceState& state, const json& r) {
       const int64_t at = JsonFields::Integer(json(index), "analogBytes");
       if (at < 0 || at >= static_cast<int64_t>(PaperPath::kAnalogBlockSize)) throw Bad("analog byte index out of range");
       paper.analogBase[at] = static_cast<uint8_t>(JsonFields::Integer(r.at("analogBytes"), index.c_str(), 0, 0, 255));
+      paper.analogFixed.set(static_cast<size_t>(at));
+    }
+  }
+  if (r.contains("analogRelease")) {
+    // Measured again instead of fixed: by name or byte index.
+    for (const auto& item : r.at("analogRelease")) {
+      size_t at = 0;
+      if (item.is_string() && AnalogFields().count(item.get<std::string>())) {
+        at = AnalogFields().at(item.get<std::string>());
+      } else {
+        const int64_t index = JsonFields::Integer(item, "analogRelease");
+        if (index < 0 || index >= static_cast<int64_t>(PaperPath::kAnalogBlockSize)) throw Bad("analog byte index out of range");
+        at = static_cast<size_t>(index);
+      }
+      paper.analogFixed.reset(at);
     }
   }
   if (r.contains("adc")) {
@@ -136,8 +153,32 @@ json Sensor(DeviceState& state, const json& r) {
       paper.adcFixed &= static_cast<uint16_t>(~(1u << number));
     }
   }
-  if (r.contains("dfdValue")) paper.dfdSensorValue = static_cast<uint16_t>(JsonFields::Integer(r, "dfdValue", 0, 0, 0xFFFF));
+  if (r.contains("dfdValue")) {
+    paper.dfdSensorValue = static_cast<uint16_t>(JsonFields::Integer(r, "dfdValue", 0, 0, 0xFFFF));
+    paper.dfdFixed = true;
+  }
+  if (JsonFields::Flag(r, "dfdRelease", false)) paper.dfdFixed = false;
   return {{"ok", true}};
+}
+
+// What the sheets on the tray are, and whether the white plate is in the path.
+json Target(DeviceState& state, const json& r) {
+  auto& paper = state.paper;
+  if (r.contains("sheet")) {
+    if (!r.at("sheet").is_string()) throw Bad("'sheet' names the kind of sheet");
+    const auto kind = SheetSpec::KindByName(r.at("sheet").get<std::string>());
+    if (!kind) {
+      throw Bad("unknown sheet '" + r.at("sheet").get<std::string>() +
+                "' (plain-paper, white-sheet, shading-sheet, registration-chart, scale-chart)");
+    }
+    paper.sheetKind.kind = *kind;
+  }
+  if (r.contains("position")) paper.sheetKind.position = static_cast<int>(JsonFields::Integer(r, "position", 2, 1, 3));
+  if (r.contains("plate")) paper.platePresent = JsonFields::Flag(r, "plate", false);
+  return {{"ok", true},
+          {"sheet", SheetSpec::Name(paper.sheetKind.kind)},
+          {"position", paper.sheetKind.position},
+          {"plate", paper.platePresent}};
 }
 
 json Event(DeviceState& state, const json& r) {
@@ -234,6 +275,16 @@ json ControlInterface::Apply(DeviceState& state, const json& request) {
   if (op == "errorlog") return ErrorLog(state, request);
   if (op == "imprinter") return Imprinter(state, request);
   if (op == "eeprom") return Eeprom(state, request);
+  if (op == "target") return Target(state, request);
+  if (op == "truth") {
+    json truth = state.truth->ToJson();
+    truth["seed"] = state.PhysicsSeed();
+    return {{"ok", true}, {"truth", truth}};
+  }
+  if (op == "white-report") {
+    return {{"ok", true},
+            {"report", WhiteScanReport::Compute(*state.truth, state.PhysicsSeed(), state.adjust.adjustData)}};
+  }
   throw Bad("unknown op '" + op + "'");
 }
 
@@ -248,9 +299,11 @@ json ControlInterface::PaperJson(const DeviceState& state) {
       {"mainMotorSpeed", p.mainMotorSpeed}, {"mainMotorFlags", p.mainMotorFlags}, {"pickMotorOn", p.pickMotorOn},
       {"pickMotorFlags", p.pickMotorFlags}, {"jogSpeed", p.jogSpeed},       {"flatbedMotorOn", p.flatbedMotorOn},
       {"outputBits", p.outputBits},       {"lamps", p.lamps},               {"lampMode", p.lampMode},
-      {"fanOn", p.fanOn},                 {"analog", ByteCodec::ToHex(p.AnalogBlock())},
+      {"fanOn", p.fanOn},                 {"analog", ByteCodec::ToHex(p.AnalogBlock(state.adjust.lightSetting))},
       {"adc", ByteCodec::ToHex(p.AdcChannels(state.adjust.lightSetting))},
       {"dfdSensorValue", p.dfdSensorValue}, {"ejectBusyReads", p.ejectBusyReads},
+      {"sheet", SheetSpec::Name(p.sheetKind.kind)}, {"chartPosition", p.sheetKind.position},
+      {"platePresent", p.platePresent},
   };
 }
 

@@ -26,10 +26,17 @@ std::vector<uint8_t> ReadImageData(DeviceState& state, const Command& command) {
   const uint32_t wanted = command.TransferLength();
   std::vector<uint8_t> data = source->ReadImage(wanted);
   if (data.size() > wanted) data.resize(wanted);
+  if (state.scan.pageFed) state.paper.moving = source->Sheet();
   if (data.size() < wanted) {
-    // End of page: the short transfer is reported with ILI and the residue.
+    // End of page: the short transfer is reported with ILI and the residue. A fed sheet
+    // runs out past the exit sensor while the eject is reported busy.
     state.scan.pageActive = false;
-    state.paper.EjectSheet();
+    if (state.scan.pageFed) {
+      state.paper.EjectSheet();
+      state.paper.ejectBusyReads = state.truth->ejectBusyReads;
+      state.paper.ejectEnds = PaperPath::Clock::now() + PaperPath::kEjectTime;
+      state.scan.pageFed = false;
+    }
     SenseData endOfPage;
     endOfPage.ili = true;
     endOfPage.information = wanted - static_cast<uint32_t>(data.size());
@@ -111,7 +118,7 @@ std::vector<uint8_t> WriteServiceData(DeviceState& state, const Command& command
 std::vector<uint8_t> ReadDoubleFeedValues(DeviceState& state, const Command& command) {
   RequireTransferLength(command, 16);
   std::vector<uint8_t> data(16, 0);
-  const auto analog = state.paper.AnalogBlock();
+  const auto analog = state.paper.AnalogBlock(state.adjust.lightSetting);
   data[0] = analog[7];  // sonic level
   data[1] = analog[8];  // noise level
   // Firmware before 0.13 put the sensor value at byte 3; later versions moved it to byte 7

@@ -45,6 +45,12 @@ void DeviceState::Start(bool intoBootLoader) {
   pendingRestart = Restart::kNone;
 }
 
+void DeviceState::SetTruth(std::shared_ptr<const TruthProfile> profile, uint64_t deviceSeed) {
+  truth = std::move(profile);
+  seed = deviceSeed;
+  paper.SetTruth(truth, deviceSeed);
+}
+
 void DeviceState::EnterBootModeInPlace() {
   bootMode = true;
   scan.Reset();

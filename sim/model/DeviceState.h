@@ -3,6 +3,7 @@
 // paper path, the scan set-up and the armed faults. Command handlers work on it; the
 // scanner core serialises access.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/AdjustmentStore.h"
@@ -14,6 +15,7 @@
 #include "model/ScanEngine.h"
 #include "model/SerialEeprom.h"
 #include "model/ServicePages.h"
+#include "model/TruthProfile.h"
 
 namespace sim {
 
@@ -28,6 +30,7 @@ public:
 
   std::string model;
   uint64_t seed = 1;  // varies the noise of simulated readings
+  std::shared_ptr<const TruthProfile> truth = std::make_shared<TruthProfile>();
   std::string bootLoaderVersion = "1.0";
   bool bootMode = false;
   std::string runningVersion;  // the application's version since the last start
@@ -56,6 +59,9 @@ public:
   // to, or when the application image is not valid.
   void Start(bool intoBootLoader);
   void EnterBootModeInPlace();
+  // The physics the device is made of, and the seed its patterns and noise come from.
+  void SetTruth(std::shared_ptr<const TruthProfile> profile, uint64_t deviceSeed);
+  uint64_t PhysicsSeed() const { return truth->seed.value_or(seed); }
 };
 
 }  // namespace sim

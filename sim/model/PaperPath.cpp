@@ -1,7 +1,10 @@
 #include "model/PaperPath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+
+#include "model/NoiseSource.h"
 
 namespace sim {
 
@@ -19,6 +22,13 @@ constexpr size_t kRegistFlags = 40;
 constexpr size_t kRegistValueMid = 41;
 constexpr size_t kRegistValueLeft = 42;
 constexpr size_t kRegistValueRight = 43;
+
+constexpr double kDetectPaperShare = 1.65;    // paper detection level per unit of received level
+constexpr double kPaperReflectance = 0.85;    // what a registration sensor sees on paper
+constexpr double kDfdNominalLevel = 107.0;    // sensor value of one healthy sheet at the default target
+constexpr double kDfdDefaultTarget = 96.0;
+
+uint8_t Byte(double value) { return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
 }  // namespace
 
 uint32_t PaperPath::BitByName(const std::string& name) {
@@ -48,6 +58,37 @@ PaperPath::PaperPath() {
   analogBase[kRegistValueLeft] = 0xC4;
   analogBase[kRegistValueRight] = 0xCA;
   adcBase = {0x80, 0x7E, 0x00, 0x5A, 0x40, 0x42, 0x3F, 0x41, 0xC0, 0xBE, 0x10, 0x12, 0x90, 0x8E, 0x20, 0xFF};
+  truth_ = std::make_shared<TruthProfile>();
+}
+
+void PaperPath::SetTruth(std::shared_ptr<const TruthProfile> truth, uint64_t seed) {
+  truth_ = std::move(truth);
+  noiseSeed_ = truth_->seed.value_or(seed);
+}
+
+double PaperPath::Jitter(double sigma, uint64_t channel) const {
+  if (sigma <= 0.0) return 0.0;
+  return sigma * NoiseSource::HashGaussian(noiseSeed_ + 0x5EED, readings_, channel);
+}
+
+double PaperPath::UltrasonicLevel(uint8_t lightSetting) const {
+  const DoubleFeedTruth& dfd = truth_->doubleFeed;
+  double share = 1.0;
+  if (sheetInPath || jammed) share = doubleFeed ? dfd.doubleSheet : dfd.sheet;
+  return dfd.coupling * (dfd.drive + lightSetting) * share;
+}
+
+void PaperPath::MeasureFedSheet(uint8_t lightSetting, uint16_t dfdTarget) {
+  if (dfdFixed) return;
+  // The firmware scales the level through the sheet by its stored target: a sheet as the
+  // adjustment saw it reads the nominal value, two sheets read far less.
+  const DoubleFeedTruth& dfd = truth_->doubleFeed;
+  const double healthySheet = TruthProfile().doubleFeed.drive * TruthProfile().doubleFeed.sheet;
+  const double target = dfdTarget == 0 ? kDfdDefaultTarget : dfdTarget;
+  ++readings_;
+  const double value = UltrasonicLevel(lightSetting) / healthySheet * kDfdNominalLevel * kDfdDefaultTarget / target +
+                       Jitter(dfd.noise / 6.0, 20);
+  dfdSensorValue = static_cast<uint16_t>(std::clamp(std::lround(value), 0L, 65535L));
 }
 
 bool PaperPath::MotorRunning() const { return mainMotorSpeed != 0 || pickMotorOn || jogSpeed != 0; }
@@ -62,10 +103,16 @@ void PaperPath::NoteMotorChange(Clock::time_point now) {
 }
 
 uint32_t PaperPath::SensorWord(Clock::time_point now) const {
-  uint32_t word = keysPressed | extraBits;
+  uint32_t word = keysPressed | extraBits | truth_->stuckKeys;
   if (coverOpen) word |= kCoverOpen;
   if (backCoverOpen) word |= kBackCoverOpen;
-  if (sheetInPath || jammed) word |= kFeedSensor | kRegistrationSensor;
+  if (jammed || (sheetInPath && !moving.tracked)) word |= kFeedSensor | kRegistrationSensor;
+  if (sheetInPath && moving.tracked) {
+    if (moving.feedSensor) word |= kFeedSensor;
+    if (moving.registrationSensor) word |= kRegistrationSensor;
+    if (moving.exitSensor) word |= kExitSensor;
+  }
+  if (now < ejectEnds) word |= kExitSensor;
   if (MotorRunning() && motorsStartedAtValid) {
     // With the rollers turning, the tray sensor flag passes the roller's home mark: it
     // toggles at a rate that follows the motor speed (half a turn per 120000/speed ms).
@@ -79,13 +126,37 @@ uint32_t PaperPath::SensorWord(Clock::time_point now) const {
   return word;
 }
 
-std::array<uint8_t, PaperPath::kAnalogBlockSize> PaperPath::AnalogBlock() const {
+std::array<uint8_t, PaperPath::kAnalogBlockSize> PaperPath::AnalogBlock(uint8_t lightSetting) const {
   auto block = analogBase;
-  if (sheetInPath || jammed) {
-    block[kUssFlags] |= 0x04;
-    block[kRegistFlags] |= 0x04 | 0x02 | 0x08;
-    block[kUssDetectPaperLevel] = static_cast<uint8_t>(block[kUssDetectPaperLevel] / 2);
+  ++readings_;
+  const bool paper = sheetInPath || jammed;
+  auto measure = [&](size_t at, double value) {
+    if (!analogFixed.test(at)) block[at] = Byte(value);
+  };
+  // Ultrasonic double-feed sensor: the received level follows the emitter setting and
+  // drops through paper, much more through two sheets.
+  const double level = UltrasonicLevel(lightSetting);
+  const DoubleFeedTruth& dfd = truth_->doubleFeed;
+  measure(kUssLevel, level + Jitter(dfd.noise / 6.0, 1));
+  measure(kUssNoise, dfd.noise + Jitter(1.0, 2));
+  measure(kUssDetectPaperLevel, level * kDetectPaperShare + Jitter(dfd.noise / 3.0, 3));
+  // Registration sensors (middle, left, right): reflected light of their own emitters,
+  // high where the sheet covers them.
+  const RegistrationSensorTruth& reg = truth_->registrationSensors;
+  const SheetLayout layout = ScanScene::Layout(sheetKind);
+  const bool atSensors = jammed || (sheetInPath && (!moving.tracked || moving.registrationSensor));
+  const size_t luminant[3] = {kRegistLuminantMid, kRegistLuminantLeft, kRegistLuminantRight};
+  const size_t value[3] = {kRegistValueMid, kRegistValueLeft, kRegistValueRight};
+  const size_t position[3] = {1, 2, 0};  // middle = position 2, left = 3, right = 1
+  const uint8_t flag[3] = {0x02, 0x04, 0x08};
+  for (size_t i = 0; i < 3; ++i) {
+    const bool covered = atSensors && (jammed || layout.coversSensor[position[i]]);
+    const double seen = covered ? kPaperReflectance : reg.backing;
+    const double reading = reg.connected[i] ? block[luminant[i]] * seen * reg.gain[i] + Jitter(reg.noise, 4 + i) : 0.0;
+    measure(value[i], reading);
+    if (!analogFixed.test(kRegistFlags) && block[value[i]] > block[kRegistThresholdLeft]) block[kRegistFlags] |= flag[i];
   }
+  if (paper) block[kUssFlags] |= 0x04;
   if (doubleFeed) block[kUssFlags] |= 0x80;
   if (block[kUssLevel] >= 118 && block[kUssLevel] <= 138) block[kUssFlags] |= 0x08;
   return block;
@@ -93,10 +164,17 @@ std::array<uint8_t, PaperPath::kAnalogBlockSize> PaperPath::AnalogBlock() const 
 
 std::array<uint8_t, PaperPath::kAdcChannels> PaperPath::AdcChannels(uint8_t lightSetting) const {
   auto channels = adcBase;
+  ++readings_;
   if (!(adcFixed & (1u << kAdcFeedChannel))) {
     // The receive light rises with the emitter setting; paper on the tray shades it.
-    const int level = lightSetting + (traySheets > 0 ? 40 : 100);
-    channels[kAdcFeedChannel] = static_cast<uint8_t>(std::min(level, 255));
+    const FeedSensorTruth& feed = truth_->feedSensor;
+    const double level = feed.gain * lightSetting + feed.base - (traySheets > 0 ? feed.paperAbsorb : 0.0) +
+                         Jitter(feed.noise, 10);
+    channels[kAdcFeedChannel] = feed.connected ? Byte(level) : 0;
+  }
+  if (!(adcFixed & (1u << kAdcDfdChannel))) {
+    const DoubleFeedTruth& dfd = truth_->doubleFeed;
+    channels[kAdcDfdChannel] = Byte(UltrasonicLevel(lightSetting) * dfd.averageShare + Jitter(dfd.noise / 6.0, 11));
   }
   return channels;
 }
@@ -126,12 +204,15 @@ std::optional<SenseData> PaperPath::FeedSheet() {
 void PaperPath::EjectSheet() {
   sheetInPath = false;
   doubleFeed = false;
+  moving = {};
 }
 
 void PaperPath::ClearJam() {
   jammed = false;
   sheetInPath = false;
   doubleFeed = false;
+  moving = {};
+  ejectEnds = {};
 }
 
 void PaperPath::PowerOn() {
@@ -148,6 +229,8 @@ void PaperPath::PowerOn() {
   fanOn = false;
   motorsStartedAtValid = false;
   ejectBusyReads = 0;
+  ejectEnds = {};
+  moving = {};
 }
 
 }  // namespace sim

@@ -3,12 +3,17 @@
 // sensors and their analog readings, motors, lamps and output bits. Nothing here is
 // persisted; a restart brings the mechanics to rest.
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "model/ImageSource.h"
+#include "model/ScanScene.h"
 #include "model/SenseData.h"
+#include "model/TruthProfile.h"
 
 namespace sim {
 
@@ -39,6 +44,10 @@ public:
 
   PaperPath();
 
+  // The physical constants of the sensors and the seed of their noise.
+  void SetTruth(std::shared_ptr<const TruthProfile> truth, uint64_t seed);
+  const TruthProfile& Truth() const { return *truth_; }
+
   // --- what the operator (control interface) does
   int traySheets = 0;
   bool coverOpen = false;
@@ -48,11 +57,18 @@ public:
   int armedJam = 0;           // 1..3: the next fed sheet jams (P01..P03)
   bool armedDoubleFeed = false;
   int ejectBusyReads = 0;     // eject-busy reads that still answer "running"
+  SheetSpec sheetKind;        // what the sheets on the tray are
+  bool platePresent = false;  // the white plate is in the path
 
   // --- the sheet
   bool sheetInPath = false;
   bool jammed = false;
   bool doubleFeed = false;
+  // While a fed page is read: which sensors the moving sheet covers (else the sheet in the
+  // path covers the feed and registration sensors).
+  SheetPosition moving;
+  Clock::time_point ejectEnds{};  // until then the ejected sheet covers the exit sensor
+  static constexpr std::chrono::milliseconds kEjectTime{200};
 
   // --- actuators
   uint16_t mainMotorSpeed = 0;
@@ -71,13 +87,18 @@ public:
 
   // --- analog readings (bytes of the 128-byte block and the 16 converter channels)
   std::array<uint8_t, kAnalogBlockSize> analogBase{};
+  std::bitset<kAnalogBlockSize> analogFixed;  // bytes fixed from outside instead of measured
   std::array<uint8_t, kAdcChannels> adcBase{};
   uint16_t adcFixed = 0;  // channels fixed from outside instead of following the paper
-  uint16_t dfdSensorValue = 107;  // the double-feed sensor's 16-bit level
+  uint16_t dfdSensorValue = 107;  // the double-feed sensor's 16-bit level of the last sheet
+  bool dfdFixed = false;          // dfdSensorValue set from outside
 
   uint32_t SensorWord(Clock::time_point now) const;
-  std::array<uint8_t, kAnalogBlockSize> AnalogBlock() const;
+  // Readings at the double-feed emitter setting; each reading has its own noise.
+  std::array<uint8_t, kAnalogBlockSize> AnalogBlock(uint8_t lightSetting) const;
   std::array<uint8_t, kAdcChannels> AdcChannels(uint8_t lightSetting) const;
+  // The double-feed sensor's level through the sheet just fed, against the stored target.
+  void MeasureFedSheet(uint8_t lightSetting, uint16_t dfdTarget);
 
   // Why a sheet cannot be fed now, if it cannot.
   std::optional<SenseData> FeedBlocker() const;
@@ -88,6 +109,14 @@ public:
   bool MotorRunning() const;
   void NoteMotorChange(Clock::time_point now);
   void PowerOn();
+
+private:
+  double UltrasonicLevel(uint8_t lightSetting) const;  // received level with what is in the path
+  double Jitter(double sigma, uint64_t channel) const;
+
+  std::shared_ptr<const TruthProfile> truth_;
+  uint64_t noiseSeed_ = 1;
+  mutable uint64_t readings_ = 0;
 };
 
 }  // namespace sim

@@ -53,19 +53,43 @@ std::vector<uint8_t> SetWindow(DeviceState& state, const Command& command) {
   return {};
 }
 
+// What the device knows at the moment of a scan besides the windows.
+ScanJob JobOf(const DeviceState& state) {
+  ScanJob job;
+  job.windows = state.scan.windows;
+  job.scanModePages = state.scan.scanModePages;
+  job.adjustData.assign(state.adjust.adjustData.begin(), state.adjust.adjustData.end());
+  job.sensorVersion = state.pages.SensorVersion();
+  auto three = state.adjust.registSets.find(AdjustmentStore::kRegistSetThreePositions);
+  if (three != state.adjust.registSets.end()) job.registration = three->second;
+  auto one = state.adjust.registSets.find(AdjustmentStore::kRegistSetPositions);
+  if (one != state.adjust.registSets.end()) job.registrationOnePosition = one->second;
+  job.scaleRate = state.pages.Get16(1, ServicePages::kScaleRate);
+  job.maxWidthUnits = state.MaxWidthUnits();
+  job.maxLengthUnits = state.MaxLengthUnits();
+  job.sheet = state.paper.sheetKind;
+  job.sheetHeld = state.paper.sheetInPath && !state.paper.jammed;
+  job.platePresent = state.paper.platePresent;
+  return job;
+}
+
+// A page that is still being read when a new scan starts is given up: its sheet runs out.
+void AbandonPage(DeviceState& state) {
+  if (state.scan.pageActive && state.scan.pageFed) state.paper.EjectSheet();
+  state.scan.pageActive = false;
+  state.scan.pageFed = false;
+}
+
 std::vector<uint8_t> Scan(DeviceState& state, const Command& command) {
   const size_t count = command.Byte(4);
   Require(count > 0, sense::kInvalidCdb);
   Require(count <= kMaxWindows, sense::kTooManyWindows);
   auto list = command.DataOut(count);
   Require(!state.scan.windows.empty(), sense::kCommandSequence);
+  AbandonPage(state);
 
-  ScanJob job;
+  ScanJob job = JobOf(state);
   job.windowList = Bytes(list);
-  job.windows = state.scan.windows;
-  job.scanModePages = state.scan.scanModePages;
-  job.adjustData.assign(state.adjust.adjustData.begin(), state.adjust.adjustData.end());
-  job.sensorVersion = state.pages.SensorVersion();
   if (NeedsPaper(list[0])) {
     if (auto blocker = state.paper.FeedBlocker()) throw CheckCondition{*blocker};
     const int jam = state.paper.armedJam;
@@ -74,15 +98,17 @@ std::vector<uint8_t> Scan(DeviceState& state, const Command& command) {
       throw CheckCondition{*jamSense};
     }
     state.pages.CountFedSheet();
+    state.paper.MeasureFedSheet(state.adjust.lightSetting, GetBe16(state.adjust.dfdData, 6));
     job.paperFed = true;
+    job.sheetHeld = false;
   }
   state.scan.lastJob = job;
   if (ImageSource* source = state.scan.Source()) {
     source->BeginPage(job);
     state.scan.pageActive = true;
-  } else {
+    state.scan.pageFed = job.paperFed;
+  } else if (job.paperFed) {
     // Nothing captures the page: the sheet runs through and out.
-    state.scan.pageActive = false;
     state.paper.EjectSheet();
   }
   return {};
@@ -105,6 +131,7 @@ std::vector<uint8_t> ObjectPosition(DeviceState& state, const Command& command) 
       return {};
     case 4:  // eject the sheet in the path
       Require(!paper.jammed, sense::kPaperJam);
+      AbandonPage(state);
       paper.EjectSheet();
       return {};
     case 5: {  // pick a sheet and hold it under the sensors
@@ -124,7 +151,7 @@ std::vector<uint8_t> ObjectPosition(DeviceState& state, const Command& command) 
 std::vector<uint8_t> ShadingStart(DeviceState& state, const Command&) {
   ImageSource* source = state.scan.Source();
   Require(source != nullptr, sense::kCommandSequence);
-  source->StartShading();
+  source->StartShading(JobOf(state));
   return {};
 }
 

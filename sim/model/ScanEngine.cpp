@@ -19,6 +19,7 @@ void ScanEngine::Reset() {
   page32[7] = 0x01;
   scanModePages[0x32] = page32;
   pageActive = false;
+  pageFed = false;
   lastJob.reset();
 }
 

@@ -21,6 +21,7 @@ public:
   std::map<uint8_t, std::vector<uint8_t>> windows;
   std::map<uint8_t, std::vector<uint8_t>> scanModePages;  // full records (header included)
   bool pageActive = false;
+  bool pageFed = false;  // the running page carries a fed sheet
   std::optional<ScanJob> lastJob;
 
   void SetImageSource(std::shared_ptr<ImageSource> source) { source_ = std::move(source); }

@@ -7,6 +7,7 @@
 #include "model/CheckCondition.h"
 #include "model/ControlInterface.h"
 #include "model/PassThroughRecord.h"
+#include "model/PhysicalImageSource.h"
 #include "model/StateCodec.h"
 #include "model/StateStore.h"
 
@@ -41,6 +42,11 @@ std::string DefaultSerial(uint64_t seed) {
   return text;
 }
 
+std::shared_ptr<const TruthProfile> LoadTruth(const std::string& path) {
+  if (path.empty()) return std::make_shared<TruthProfile>();
+  return std::make_shared<TruthProfile>(TruthProfile::Load(path));
+}
+
 std::string NextInternalName(const std::string& model) {
   static std::atomic<unsigned> counter{0};
   return "sim:" + model + ":" + std::to_string(counter++);
@@ -51,8 +57,11 @@ std::string NextInternalName(const std::string& model) {
 ScannerCore::ScannerCore(SimConfig config)
     : config_((ValidateConfig(config), std::move(config))),
       internalName_(NextInternalName(config_.model)),
+      truth_(LoadTruth(config_.truthPath)),
       state_(config_.model) {
   LoadInitialState();
+  state_.SetTruth(truth_, config_.seed);
+  state_.scan.SetImageSource(std::make_shared<PhysicalImageSource>(truth_, config_.seed));
   timer_ = std::thread([this] { TimerLoop(); });
 }
 

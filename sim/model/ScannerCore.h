@@ -76,6 +76,7 @@ private:
 
   SimConfig config_;
   std::string internalName_;
+  std::shared_ptr<const TruthProfile> truth_;
   CommandDispatcher dispatcher_;
 
   mutable std::mutex busMutex_;  // one command on the wire at a time, link time included

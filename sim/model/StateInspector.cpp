@@ -8,6 +8,8 @@
 #include "model/SrecWriter.h"
 #include "model/StateCodec.h"
 #include "model/StateStore.h"
+#include "model/TruthProfile.h"
+#include "model/WhiteScanReport.h"
 
 namespace sim {
 
@@ -28,7 +30,13 @@ DeviceState LoadState(const std::string& statePath) {
 
 }  // namespace
 
-nlohmann::json InspectStateFile(const std::string& statePath) { return StateCodec::Describe(LoadState(statePath)); }
+nlohmann::json InspectStateFile(const std::string& statePath, const std::string& truthPath, uint64_t seed) {
+  const DeviceState state = LoadState(statePath);
+  const TruthProfile truth = truthPath.empty() ? TruthProfile() : TruthProfile::Load(truthPath);
+  nlohmann::json report = StateCodec::Describe(state);
+  report["whiteScan"] = WhiteScanReport::Compute(truth, truth.seed.value_or(seed), state.adjust.adjustData);
+  return report;
+}
 
 void WriteFlashSrec(const std::string& statePath, const std::string& motPath) {
   const DeviceState state = LoadState(statePath);

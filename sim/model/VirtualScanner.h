@@ -37,7 +37,8 @@ public:
 
   // Blocks until the device is (or is not) present, at most timeout; false on time-out.
   bool WaitUntilPresent(bool present, std::chrono::milliseconds timeout) const;
-  // Where READ image data, sensor data and the device's shading run get their bytes.
+  // Where READ image data, sensor data and the device's shading run get their bytes: the
+  // sensor physics unless replaced; nullptr leaves the device without a source.
   void SetImageSource(std::shared_ptr<ImageSource> source);
 
 private:

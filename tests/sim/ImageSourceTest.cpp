@@ -24,7 +24,7 @@ public:
     return data;
   }
   std::vector<uint8_t> ReadSensorData16() override { return std::vector<uint8_t>(16, 0x42); }
-  void StartShading() override { shadingStarted = true; }
+  void StartShading(const sim::ScanJob&) override { shadingStarted = true; }
   std::vector<uint8_t> ShadingStatus() override { return {1, 2, 3, 4, 5, 6, 7, 8}; }
 
   sim::ScanJob lastJob;
@@ -73,6 +73,7 @@ TEST(ImageSource, PageIsReadUntilTheShortTransfer) {
 TEST(ImageSource, SensorDataAndShadingRunComeFromTheSource) {
   sim::VirtualScanner scanner(simtest::TestConfig());
   Client client(scanner.Connect());
+  scanner.SetImageSource(nullptr);  // without any source these reads have nothing to answer
   EXPECT_EQ(client.In(Client::Typed(0x28, 0x80, 0, 16), 16).SenseText(), "5/2C/00");
   EXPECT_EQ(client.None(Client::Cdb6(0xC2, 0, 0, 0, 0)).SenseText(), "5/2C/00");
   auto source = std::make_shared<CountingSource>(0);
