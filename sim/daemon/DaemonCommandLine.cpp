@@ -180,6 +180,11 @@ int DaemonCommandLine::Run(int argc, char** argv) {
   inspectCommand->add_option("--state", inspectState, "the state file")->required();
   inspectCommand->add_option("--flash-out", flashOut,
                              "write the whole flash as S-records to this file");
+  std::string inspectTruth;
+  uint64_t inspectSeed = 1;
+  inspectCommand->add_option("--truth", inspectTruth,
+                             "the device's hidden physical parameters (for the white-sheet report)");
+  inspectCommand->add_option("--seed", inspectSeed, "the seed the device was served with");
 
   // Subcommands against a running daemon.
   ControlTarget target;
@@ -243,7 +248,7 @@ int DaemonCommandLine::Run(int argc, char** argv) {
       return daemon.Run();
     }
     if (*inspectCommand) {
-      PrintJson(sim::InspectStateFile(inspectState), 2);
+      PrintJson(sim::InspectStateFile(inspectState, inspectTruth, inspectSeed), 2);
       if (!flashOut.empty()) {
         sim::WriteFlashSrec(inspectState, flashOut);
       }
