@@ -46,6 +46,18 @@ std::vector<uint8_t> WriteAdjustData(DeviceState& state, const Command& command)
   return {};
 }
 
+// The light data's first 40 bytes are an adjust data record (the values the sensor monitor
+// saves): a record that a device could load becomes the adjustment in use at once.
+std::vector<uint8_t> SaveLightAdjustData(DeviceState& state, const Command& command) {
+  WriteRecord(command, state.adjust.lightAdjustData);
+  std::span<const uint8_t> record(state.adjust.lightAdjustData.data(), AdjustmentStore::kAdjustDataSize);
+  const bool empty = std::all_of(record.begin(), record.end(), [](uint8_t b) { return b == 0; });
+  bool loadable = !empty;
+  for (size_t at : {8, 10, 12, 28, 30, 32}) loadable = loadable && GetBe16(record, at) <= AdjustmentStore::kMaxLedDrive;
+  if (loadable) std::copy(record.begin(), record.end(), state.adjust.adjustData.begin());
+  return {};
+}
+
 std::vector<uint8_t> WriteE9(DeviceState& state, const Command& command) {
   state.info.lastE9Parameter = command.Get16(4);
   state.info.lastE9Block = Bytes(command.DataOut(command.TransferLength()));
@@ -188,10 +200,7 @@ void AdjustmentCommands::Register(CommandDispatcher& dispatcher) {
   dispatcher.RegisterSub(kVendor, 0x1E, [](DeviceState& s, const Command& c) {
     return ReadRecord(c, s.adjust.lightAdjustData);
   });
-  dispatcher.RegisterSub(kVendor, 0x1F, [](DeviceState& s, const Command& c) {
-    WriteRecord(c, s.adjust.lightAdjustData);
-    return std::vector<uint8_t>{};
-  });
+  dispatcher.RegisterSub(kVendor, 0x1F, SaveLightAdjustData);
   dispatcher.RegisterSub(kVendor, 0x20, [](DeviceState& s, const Command& c) { return ReadRecord(c, s.adjust.dfdData); });
   dispatcher.RegisterSub(kVendor, 0x21, [](DeviceState& s, const Command& c) {
     WriteRecord(c, s.adjust.dfdData);

@@ -18,15 +18,17 @@ size_t AdjustmentStore::RegistSetSize(uint16_t selector) {
 }
 
 AdjustmentStore::AdjustmentStore() {
-  // Factory-like starting values: mid-range gains and offsets, moderate LED drive.
-  for (size_t side : {size_t{0}, size_t{20}}) {
+  // As shipped: the healthy device's gray adjustment (white reference at about 3000, dark
+  // at about 10); a colour read with these values is about a third as bright.
+  const uint8_t gain[2] = {62, 63};
+  const uint16_t led[2] = {1160, 1180};
+  for (size_t s = 0; s < 2; ++s) {
+    const size_t side = s * 20;
     for (size_t i = 0; i < 3; ++i) {
-      adjustData[side + i] = 100;
-      adjustData[side + 4 + i] = 40;
+      adjustData[side + i] = gain[s];
+      adjustData[side + 4 + i] = 21;
+      PutBe16(adjustData, side + 8 + 2 * i, led[s]);
     }
-    PutBe16(adjustData, side + 8, 4200);
-    PutBe16(adjustData, side + 10, 4100);
-    PutBe16(adjustData, side + 12, 4300);
   }
   PutBe16(dfdData, 2, 107 * 150);
   PutBe16(dfdData, 4, 100);

@@ -128,3 +128,34 @@ TEST(FrontEnd, RegisterFormulasConvergeInOneStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrontEnd, SavedLightDataBecomesTheAdjustmentInUse) {
+  ScanBench bench;
+  AdjustRecord first;
+  first.SetSide(0, 10, 20, 1000, 1000, 1000);
+  first.SetSide(1, 10, 20, 1000, 1000, 1000);
+  bench.WriteAdjust(first);
+  const std::vector<uint8_t> readAdjust{0xE0, 0, 0, 0, 0, 3, 0, 0, 40, 0};
+  struct Case {
+    const char* what;
+    uint16_t led;
+    bool loaded;
+  } cases[] = {{"a loadable record", 2500, true}, {"LED drive beyond 8191", 9000, false}};
+  std::vector<uint8_t> inUse = first.Bytes();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AdjustRecord saved;
+    saved.SetSide(0, 50, 15, c.led, c.led, c.led);
+    saved.SetSide(1, 50, 15, 2500, 2500, 2500);
+    std::vector<uint8_t> light = saved.Bytes();
+    light.resize(176, 0x5A);  // the rest of the light data is the tool's own
+    ASSERT_TRUE(bench.client.Out(simtest::Client::Vendor(0x1F, 0, 176), light).good);
+    EXPECT_EQ(bench.client.In(simtest::Client::Vendor(0x1E, 0, 176), 176).data, light);
+    if (c.loaded) inUse = saved.Bytes();
+    EXPECT_EQ(bench.client.In(readAdjust, 40).data, inUse);
+  }
+}
+
+}  // namespace

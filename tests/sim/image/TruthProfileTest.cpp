@@ -117,3 +117,21 @@ TEST_F(TruthFiles, InspectionReportsTheWhiteSheetWithTheStoredAdjustment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TruthProfile, AsShippedTheDeviceReadsAWhiteSheetWithoutClipping) {
+  sim::VirtualScanner scanner(simtest::TestConfig());
+  const auto report = scanner.Control({{"op", "white-report"}})["report"];
+  for (const char* side : {"front", "back"}) {
+    SCOPED_TRACE(side);
+    const int dark = report[side]["dark"]["mean"];
+    EXPECT_GE(dark, 5);
+    EXPECT_LE(dark, 40);
+    EXPECT_NEAR(report[side]["gray"]["max"].get<int>() - dark, 3000 * 0.86 / 0.88, 150);
+    EXPECT_EQ(report[side]["gray"]["saturated"], 0);
+    EXPECT_GT(report[side]["gray"]["min"].get<int>(), 2200) << "the ends get less light, not much less";
+  }
+}
+
+}  // namespace
