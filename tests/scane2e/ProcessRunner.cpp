@@ -102,6 +102,66 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   return result;
 }
 
+SimDaemonProcess::~SimDaemonProcess() { Stop(); }
+
+bool SimDaemonProcess::Start(const std::string& program, const std::vector<std::string>& serveArgs,
+                             const std::string& errPath, std::chrono::seconds timeout) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+  std::vector<std::string> argvText{program, "serve"};
+  argvText.insert(argvText.end(), serveArgs.begin(), serveArgs.end());
+  std::vector<char*> argv;
+  for (std::string& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (spawned != 0) {
+    close(pipeFds[0]);
+    return false;
+  }
+  pid_ = pid;
+  pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  // The daemon prints its "serving" line once both sockets listen.
+  std::string said;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool serving = false;
+  while (!serving) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd ready{pipeFds[0], POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+    char buffer[512];
+    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n <= 0) break;  // the daemon ended
+    said.append(buffer, static_cast<size_t>(n));
+    serving = said.find("serving") != std::string::npos;
+  }
+  close(pipeFds[0]);
+  return serving;
+}
+
+void SimDaemonProcess::Stop() {
+  if (pid_ < 0) return;
+  kill(pid_, SIGTERM);
+  if (pidFd_ >= 0) {
+    // It saves its state on the way out; one that hangs is killed.
+    pollfd ended{pidFd_, POLLIN, 0};
+    if (poll(&ended, 1, 30'000) <= 0) kill(pid_, SIGKILL);
+    close(pidFd_);
+  }
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  pidFd_ = -1;
+}
+
 bool HaveProgram(const std::string& name) {
   if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0;
   const char* path = std::getenv("PATH");

@@ -25,6 +25,25 @@ bool HaveProgram(const std::string& name);
 // The Python with Pillow: Debian's /usr/bin/python3 when there, else "python3".
 std::string Python();
 
+// "m410sim serve" in the background. Start returns once the daemon says it serves (its
+// sockets are listening); the daemon is stopped (SIGTERM) when the object goes.
+class SimDaemonProcess {
+public:
+  SimDaemonProcess() = default;
+  ~SimDaemonProcess();
+  SimDaemonProcess(const SimDaemonProcess&) = delete;
+  SimDaemonProcess& operator=(const SimDaemonProcess&) = delete;
+
+  // False when it did not start serving within the time-out (its error output then says why).
+  bool Start(const std::string& program, const std::vector<std::string>& serveArgs, const std::string& errPath,
+             std::chrono::seconds timeout = std::chrono::seconds(60));
+  void Stop();
+
+private:
+  int pid_ = -1;
+  int pidFd_ = -1;
+};
+
 // A private temporary folder, removed with everything in it.
 class TempFolder {
 public:
