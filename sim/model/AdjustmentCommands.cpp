@@ -145,11 +145,11 @@ std::vector<uint8_t> ReadAnalogData(DeviceState& state, const Command& command) 
   return {block.begin(), block.end()};
 }
 
-// The ultrasonic receiver's last burst: a decaying carrier around mid-scale, stronger
-// through one sheet than through two.
+// The ultrasonic receiver's last burst: a decaying carrier around mid-scale whose strength
+// is the received level (emitter setting, one sheet, two sheets).
 std::vector<uint8_t> DoubleFeedWave(const DeviceState& state) {
   std::vector<uint8_t> wave(kWaveLength);
-  const double amplitude = state.paper.doubleFeed ? 20.0 : (state.paper.sheetInPath ? 90.0 : 110.0);
+  const double amplitude = 0.9 * state.paper.AnalogBlock(state.adjust.lightSetting)[7];
   uint64_t noise = state.seed * 6364136223846793005ull + 1442695040888963407ull;
   for (size_t i = 0; i < kWaveLength; ++i) {
     noise = noise * 6364136223846793005ull + 1442695040888963407ull;

@@ -4,6 +4,7 @@
 // sheet through the path, and the truth's broken parts show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,13 @@ void HoldSheet(ScanBench& bench) {
 }
 
 // Mean of a byte over several readings, so that noise does not decide a test.
+// Peak to peak of the ultrasonic receiver's last burst.
+int WaveSwing(ScanBench& bench) {
+  const auto wave = bench.client.In(Client::Vendor(0x80, 0xFF, 1024), 1024).data;
+  const auto [lo, hi] = std::minmax_element(wave.begin(), wave.end());
+  return *hi - *lo;
+}
+
 double MeanOf(ScanBench& bench, size_t byte, bool adc = false) {
   double sum = 0;
   for (int i = 0; i < 16; ++i) sum += (adc ? Adc(bench) : Analog(bench))[byte];
@@ -41,6 +49,7 @@ TEST(PaperSensors, UltrasonicLevelFollowsEmitterAndPaper) {
   ScanBench bench;
   const double empty = MeanOf(bench, 7);
   EXPECT_NEAR(empty, 121, 3);
+  const int swingEmpty = WaveSwing(bench);
   EXPECT_NEAR(MeanOf(bench, 3, true), 96, 3) << "converter channel 3 carries the average level";
   EXPECT_NE(Analog(bench)[11] & 0x08, 0) << "within the accepted band";
   SetLight(bench, 20);
@@ -48,6 +57,7 @@ TEST(PaperSensors, UltrasonicLevelFollowsEmitterAndPaper) {
   SetLight(bench, 0);
   HoldSheet(bench);
   EXPECT_NEAR(MeanOf(bench, 7), 121 * 0.55, 3);
+  EXPECT_NEAR(WaveSwing(bench), swingEmpty * 0.55, swingEmpty * 0.1) << "the burst through a sheet";
   EXPECT_NE(Analog(bench)[11] & 0x04, 0) << "paper detected";
   EXPECT_EQ(Analog(bench)[11] & 0x80, 0);
   // Two sheets at once let little through and raise the double-feed flag.
