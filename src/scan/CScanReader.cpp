@@ -121,10 +121,13 @@ bool CScanReader::PageStart() {
 }
 
 void CScanReader::PostPageDescription() {
-  const tagSETTING& r = scanner_.Record();
+  tagSETTING& r = scanner_.Record();
   const int64_t lineBytes = RawBytesPerLine(r.samplesPerPixel, r.duplex != 0, r.bitsPerSample, r.width);
   if (lineBytes > std::numeric_limits<int32_t>::max())
     throw CCmdError(Translate("Software error"));
+  // The record describes the page being read, so whoever looks at it afterwards (the
+  // image builders) sees the lines as they came.
+  r.bytesPerLine = static_cast<int32_t>(lineBytes);
   CMessageQueue& raw = stream_.RawQueue();
   raw.Post(std::make_unique<CMessageLong>(kSetScanKind, r.scanKind));
   raw.Post(std::make_unique<CMessageLong>(kSetXResolution, r.xResolution));

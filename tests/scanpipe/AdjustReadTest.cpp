@@ -75,9 +75,7 @@ TEST_F(AdjustRead, ProfilesHoldTheKeptColumnsOfEverySideAndPlane) {
               if (profile[at++] != FakeImageSource::DefaultLevel(side, plane, column) && wrong++ < 3)
                 ADD_FAILURE() << what << " plane " << plane << " side " << side << " column " << column;
       }
-    scanner_->Close();
-    sti::StiDeviceRegistry::Instance().RemoveLocalDevice(localId_);
-    device_.reset();
+    Unplug();
   }
 }
 

@@ -20,14 +20,18 @@ void ScanDeviceFixture::SetUp() {
   scanner_ = std::make_unique<CScannerKestrel>();
 }
 
-void ScanDeviceFixture::TearDown() {
+void ScanDeviceFixture::Unplug() {
   if (scanner_) scanner_->Close();
-  scanner_.reset();
   if (device_) {
     device_->SetPresenceListener(nullptr);
     sti::StiDeviceRegistry::Instance().RemoveLocalDevice(localId_);
     device_.reset();
   }
+}
+
+void ScanDeviceFixture::TearDown() {
+  Unplug();
+  scanner_.reset();
   sti::SetDeviceDirectoryOverride("");
   unsetenv("KESTREL_PROFILE_DIR");
   SetRegistryKey(kRegistryKey, kApplicationName);
@@ -35,14 +39,14 @@ void ScanDeviceFixture::TearDown() {
   std::filesystem::remove_all(tempDir_, ignored);
 }
 
-void ScanDeviceFixture::Open(int sensorVersion) {
+void ScanDeviceFixture::Open(int sensorVersion, bool physics) {
   sim::SimConfig config;
   config.realTime = false;
   config.reenumerationDelayMs = 20;
   config.sensorVersion = sensorVersion;
   device_ = std::make_unique<sim::VirtualScanner>(std::move(config));
   source_ = std::make_shared<FakeImageSource>();
-  device_->SetImageSource(source_);
+  if (!physics) device_->SetImageSource(source_);
   sim::VirtualScanner* device = device_.get();
   sti::LocalDeviceProvider provider;
   provider.connect = [device] { return device->Connect(); };

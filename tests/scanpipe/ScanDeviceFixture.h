@@ -20,8 +20,11 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Plugs in a virtual scanner with that image sensor version and opens the scanner.
-  void Open(int sensorVersion = 0);
+  // Plugs in a virtual scanner with that image sensor version and opens the scanner. With
+  // physics the device's own sensor model serves the pages instead of the fake source.
+  void Open(int sensorVersion = 0, bool physics = false);
+  // Unplugs the device (the scanner object is closed first).
+  void Unplug();
   nlohmann::json Control(const nlohmann::json& request);
   void LoadPaper(int sheets = 5);
   // Opcodes with block byte 2 (READ data type, vendor sub-command) answered since the last

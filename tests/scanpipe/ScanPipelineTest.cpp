@@ -98,10 +98,7 @@ TEST_F(ScanPipeline, PagesOfEveryKindComeOutAsThePicture) {
     EXPECT_TRUE(Sent(history, 0x24));
     EXPECT_TRUE(Sent(history, 0x1B));
     EXPECT_TRUE(Sent(history, 0x28, 0x80));  // the read that closes every page
-    device_->SetPresenceListener(nullptr);
-    scanner_->Close();
-    sti::StiDeviceRegistry::Instance().RemoveLocalDevice(localId_);
-    device_.reset();
+    Unplug();
   }
 }
 
