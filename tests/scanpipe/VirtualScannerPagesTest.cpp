@@ -6,6 +6,7 @@
 
 #include "ScanDeviceFixture.h"
 #include "model/ScanScene.h"
+#include "adjust/CAdjustReader.h"
 #include "scan/CRawToImage.h"
 #include "scan/CScanStream.h"
 #include "scan/OnePageScan.h"
@@ -118,5 +119,28 @@ TEST_F(VirtualScannerPages, BackSideIsSeenFromBehind) {
     const auto [back0, back1] = PaperEdges(ColumnMeans(*page, layout.Back(), from, page->GetHeight()));
     EXPECT_NEAR(back0, kept - right, 2) << resolution;
     EXPECT_NEAR(back1, kept - left, 2) << resolution;
+  }
+}
+
+// The adjustment reads of the device's own sensors: once the dummy and gap pixels are gone,
+// a white read is white on every column and a dark read dark.
+TEST_F(VirtualScannerPages, ProfilesOfTheSensorsHoldNoDummyPixels) {
+  for (int version : {0, 1, 2, 3}) {
+    Open(version, true);
+    for (int resolution : {300, 600}) {
+      tagSETTING& r = scanner_->Record();
+      r.xResolution = r.yResolution = static_cast<uint16_t>(resolution);
+      r.samplesPerPixel = 1;
+      r.scanKind = 254;
+      CSumBuf white;
+      CAdjustReader(*scanner_).ReadScanProfile(white);
+      r.scanKind = 255;
+      CSumBuf dark;
+      CAdjustReader(*scanner_).ReadScanProfile(dark);
+      const std::string what = fmt::format("version {} {} dpi", version, resolution);
+      ASSERT_EQ(white.GetSize(), 2u * (resolution == 600 ? 5104 : 2552) - (version == 2 ? 2 : 0)) << what;
+      EXPECT_GT(white.Min().value, dark.Max().value + 200) << what << " at " << white.Min().index;
+    }
+    Unplug();
   }
 }
