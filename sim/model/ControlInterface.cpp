@@ -166,7 +166,7 @@ json Target(DeviceState& state, const json& r) {
   auto& paper = state.paper;
   if (r.contains("sheet")) {
     if (!r.at("sheet").is_string()) throw Bad("'sheet' names the kind of sheet");
-    const auto kind = SheetSpec::KindByName(r.at("sheet").get<std::string>());
+    const auto kind = SheetType::KindByName(r.at("sheet").get<std::string>());
     if (!kind) {
       throw Bad("unknown sheet '" + r.at("sheet").get<std::string>() +
                 "' (plain-paper, white-sheet, shading-sheet, registration-chart, scale-chart)");
@@ -176,7 +176,7 @@ json Target(DeviceState& state, const json& r) {
   if (r.contains("position")) paper.sheetKind.position = static_cast<int>(JsonFields::Integer(r, "position", 2, 1, 3));
   if (r.contains("plate")) paper.platePresent = JsonFields::Flag(r, "plate", false);
   return {{"ok", true},
-          {"sheet", SheetSpec::Name(paper.sheetKind.kind)},
+          {"sheet", SheetType::Name(paper.sheetKind.kind)},
           {"position", paper.sheetKind.position},
           {"plate", paper.platePresent}};
 }
@@ -302,7 +302,7 @@ json ControlInterface::PaperJson(const DeviceState& state) {
       {"fanOn", p.fanOn},                 {"analog", ByteCodec::ToHex(p.AnalogBlock(state.adjust.lightSetting))},
       {"adc", ByteCodec::ToHex(p.AdcChannels(state.adjust.lightSetting))},
       {"dfdSensorValue", p.dfdSensorValue}, {"ejectBusyReads", p.ejectBusyReads},
-      {"sheet", SheetSpec::Name(p.sheetKind.kind)}, {"chartPosition", p.sheetKind.position},
+      {"sheet", SheetType::Name(p.sheetKind.kind)}, {"chartPosition", p.sheetKind.position},
       {"platePresent", p.platePresent},
   };
 }

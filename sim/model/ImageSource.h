@@ -25,7 +25,7 @@ struct ScanJob {
   uint16_t scaleRate = 32768;                             // feed scale, 32768 = 1.0
   uint32_t maxWidthUnits = 11232;                         // 1/1200 inch
   uint32_t maxLengthUnits = 16800;
-  SheetSpec sheet;                                        // kind of the fed or held sheet
+  SheetType sheet;                                        // kind of the fed or held sheet
   bool sheetHeld = false;                                 // a sheet waits under the sensors
   bool platePresent = false;                              // the white plate is in the path
 };

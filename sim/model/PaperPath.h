@@ -57,7 +57,7 @@ public:
   int armedJam = 0;           // 1..3: the next fed sheet jams (P01..P03)
   bool armedDoubleFeed = false;
   int ejectBusyReads = 0;     // eject-busy reads that still answer "running"
-  SheetSpec sheetKind;        // what the sheets on the tray are
+  SheetType sheetKind;        // what the sheets on the tray are
   bool platePresent = false;  // the white plate is in the path
 
   // --- the sheet

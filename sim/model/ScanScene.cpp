@@ -76,7 +76,7 @@ const Rgb ScanScene::kWhiteReference{0.88f, 0.88f, 0.87f};
 const Rgb ScanScene::kBacking{0.42f, 0.42f, 0.42f};
 const Rgb ScanScene::kWhitePlate{0.90f, 0.90f, 0.89f};
 
-std::optional<SheetKind> SheetSpec::KindByName(const std::string& name) {
+std::optional<SheetKind> SheetType::KindByName(const std::string& name) {
   static const std::map<std::string, SheetKind> names = {
       {"plain-paper", SheetKind::kPlainPaper},
       {"white-sheet", SheetKind::kWhiteSheet},
@@ -89,7 +89,7 @@ std::optional<SheetKind> SheetSpec::KindByName(const std::string& name) {
   return it->second;
 }
 
-std::string SheetSpec::Name(SheetKind kind) {
+std::string SheetType::Name(SheetKind kind) {
   switch (kind) {
     case SheetKind::kPlainPaper: return "plain-paper";
     case SheetKind::kWhiteSheet: return "white-sheet";
@@ -104,7 +104,7 @@ void ReflectanceRow::Resize(size_t n) {
   for (auto& plane : colour) plane.resize(n);
 }
 
-SheetLayout ScanScene::Layout(const SheetSpec& sheet) {
+SheetLayout ScanScene::Layout(const SheetType& sheet) {
   SheetLayout layout;
   switch (sheet.kind) {
     case SheetKind::kPlainPaper:

@@ -14,7 +14,7 @@ namespace sim {
 
 enum class SheetKind { kPlainPaper, kWhiteSheet, kShadingSheet, kRegistrationChart, kScaleChart };
 
-struct SheetSpec {
+struct SheetType {
   SheetKind kind = SheetKind::kPlainPaper;
   int position = 2;  // registration chart: 1 right, 2 centre, 3 left (as the tool names them)
 
@@ -51,7 +51,7 @@ public:
   static const Rgb kBacking;
   static const Rgb kWhitePlate;
 
-  static SheetLayout Layout(const SheetSpec& sheet);
+  static SheetLayout Layout(const SheetType& sheet);
   static SheetLayout PlateLayout();
 
   // A fed sheet over paper rows [ya, yb) (dots from its leading edge), backing around it.

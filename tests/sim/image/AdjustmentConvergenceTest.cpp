@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "ScanBench.h"
-#include "SpecAdjustments.h"
+#include "ToolAdjustments.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ TEST(AdjustmentConvergence, WhiteSheetIsEvenAfterShading) {
   // A shading sheet through the feeder, front only, 8 bits.
   ASSERT_TRUE(bench.Control({{"op", "target"}, {"sheet", "shading-sheet"}}));
   ASSERT_TRUE(bench.Control({{"op", "paper"}, {"load", 1}}));
-  simtest::WindowSpec w;
+  simtest::WindowSetup w;
   w.widthUnits = bench.FullWidthUnits();
   w.lengthUnits = 16 * 4;  // 16 lines
   bench.SetWindow(w);

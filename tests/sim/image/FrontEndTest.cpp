@@ -8,7 +8,7 @@
 #include <numeric>
 
 #include "ScanBench.h"
-#include "SpecAdjustments.h"
+#include "ToolAdjustments.h"
 #include "model/AnalogFrontEnd.h"
 
 namespace {

@@ -73,7 +73,7 @@ TEST(PaperSensors, UltrasonicLevelFollowsEmitterAndPaper) {
 
 TEST(PaperSensors, DoubleFeedValueOfAFedSheetFollowsTheStoredTarget) {
   ScanBench bench;
-  simtest::WindowSpec w;
+  simtest::WindowSetup w;
   w.widthUnits = 1200;
   w.lengthUnits = 40;
   bench.SetWindow(w);
@@ -117,7 +117,7 @@ TEST(PaperSensors, RegistrationSensorsSeeTheSheetsThatCoverThem) {
 
 TEST(PaperSensors, SensorWordFollowsTheSheetThroughThePath) {
   ScanBench bench;
-  simtest::WindowSpec w;
+  simtest::WindowSetup w;
   w.widthUnits = 1200;   // 300 pixels, one side: 300 bytes a line
   w.lengthUnits = 16800;
   bench.SetWindow(w);

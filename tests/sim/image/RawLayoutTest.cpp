@@ -1,4 +1,4 @@
-// The raw lines the device sends are undone by decoders written from the published layouts:
+// The raw lines the device sends are undone by decoders written from the layouts alone:
 // every image pixel the physics made comes back in its place, for every sensor version,
 // resolution, one or both sides, gray or colour.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace {
 
 using simtest::ScanBench;
-using simtest::WindowSpec;
+using simtest::WindowSetup;
 
 struct Case {
   int sensorVersion;
@@ -65,7 +65,7 @@ TEST(RawLayout, OrdinaryScansFollowTheSegmentTables) {
     SCOPED_TRACE(Name(c));
     ScanBench bench(ConfigFor(c.sensorVersion), true);
     ASSERT_TRUE(bench.Control({{"op", "paper"}, {"load", 1}}));
-    WindowSpec w;
+    WindowSetup w;
     w.dpi = static_cast<uint16_t>(c.dpi);
     w.widthUnits = bench.FullWidthUnits();
     w.lengthUnits = 12 * 1200 / c.dpi;  // 12 lines
@@ -94,7 +94,7 @@ TEST(RawLayout, AdjustmentReadsFollowTheFeederOrderAndMasks) {
   for (const Case& c : AllCases({300, 600})) {
     SCOPED_TRACE(Name(c));
     ScanBench bench(ConfigFor(c.sensorVersion), true);
-    WindowSpec w;
+    WindowSetup w;
     w.dpi = static_cast<uint16_t>(c.dpi);
     w.widthUnits = bench.FullWidthUnits();
     w.lengthUnits = 4 * 1200 / c.dpi;
@@ -129,7 +129,7 @@ TEST(RawLayout, MaskedPixelsCarryOnlyTheDarkSignal) {
   adjust.SetSide(0, 60, 20, 3000, 3000, 3000);
   adjust.SetSide(1, 60, 20, 3000, 3000, 3000);
   bench.WriteAdjust(adjust);
-  WindowSpec w;
+  WindowSetup w;
   w.widthUnits = bench.FullWidthUnits();
   w.lengthUnits = 4 * 1200 / 300;
   w.bits = 12;
@@ -146,7 +146,7 @@ TEST(RawLayout, MaskedPixelsCarryOnlyTheDarkSignal) {
 TEST(RawLayout, NarrowWindowsComeInPixelOrder) {
   ScanBench bench(simtest::TestConfig(), true);
   ASSERT_TRUE(bench.Control({{"op", "paper"}, {"load", 1}}));
-  WindowSpec w;
+  WindowSetup w;
   w.leftUnits = 1200;   // one inch in
   w.widthUnits = 2400;  // two inches: 600 pixels
   w.lengthUnits = 40;   // 10 lines
@@ -173,7 +173,7 @@ TEST(RawLayout, BitDepthsPackTheSameLevels) {
     SCOPED_TRACE(int(d.bits));
     ScanBench bench(simtest::TestConfig(), true);
     ASSERT_TRUE(bench.Control({{"op", "paper"}, {"load", 1}}));
-    WindowSpec w;
+    WindowSetup w;
     w.widthUnits = 1200;  // 300 pixels
     w.lengthUnits = 16;   // 4 lines
     w.bits = d.bits;

@@ -46,7 +46,7 @@ bool ScanBench::Control(const nlohmann::json& request) { return scanner.Control(
 
 uint32_t ScanBench::FullWidthUnits() const { return sensorVersion_ >= 2 ? 10368 : 11232; }
 
-void ScanBench::SetWindow(const WindowSpec& w) {
+void ScanBench::SetWindow(const WindowSetup& w) {
   std::vector<uint8_t> data(8 + 2 * 44, 0);
   data[7] = 0x2C;
   for (uint8_t id = 0; id < 2; ++id) {
@@ -92,7 +92,7 @@ void ScanBench::WriteAdjust(const AdjustRecord& record) {
 }
 
 Profile ScanBench::AdjustmentProfile(uint8_t id, int dpi, int sides, bool colour, uint32_t lines) {
-  WindowSpec w;
+  WindowSetup w;
   w.dpi = static_cast<uint16_t>(dpi);
   w.widthUnits = FullWidthUnits();
   w.lengthUnits = lines * 1200 / dpi;

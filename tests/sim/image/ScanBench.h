@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "../SimTestClient.h"
-#include "SpecDecoders.h"
+#include "LayoutDecoders.h"
 #include "model/PhysicalImageSource.h"
 #include "model/VirtualScanner.h"
 
 namespace simtest {
 
-struct WindowSpec {
+struct WindowSetup {
   uint8_t id = 0;
   uint16_t dpi = 300;
   uint32_t leftUnits = 0;
@@ -42,13 +42,13 @@ public:
   explicit ScanBench(sim::SimConfig config = TestConfig(), bool recordLevels = false);
 
   bool Control(const nlohmann::json& request);
-  void SetWindow(const WindowSpec& window);                       // windows 0 and 1 alike
+  void SetWindow(const WindowSetup& window);                       // windows 0 and 1 alike
   Result Scan(const std::vector<uint8_t>& ids);
   std::vector<uint8_t> ReadPage();                                // READs of 1 MiB until the page ends
   void WriteAdjust(const AdjustRecord& record);
 
   // An adjustment read (identifier 253 to 255) over the full width, 12 bits: every line
-  // decoded with the published layout and averaged per pixel.
+  // decoded with the adjustment read layout and averaged per pixel.
   Profile AdjustmentProfile(uint8_t id, int dpi, int sides, bool colour, uint32_t lines = 8);
   uint32_t FullWidthUnits() const;
   int SensorVersion() const { return sensorVersion_; }

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "ScanBench.h"
-#include "SpecAdjustments.h"
+#include "ToolAdjustments.h"
 #include "model/TruthProfile.h"
 
 namespace {
@@ -27,7 +27,7 @@ struct Images {
 
 // One sheet through the feeder at 300 dpi, 8-bit gray, both sides, full width and length.
 Images ScanSheet(ScanBench& bench, uint8_t id, int32_t topUnits = 0) {
-  simtest::WindowSpec w;
+  simtest::WindowSetup w;
   w.dpi = kDpi;
   w.widthUnits = bench.FullWidthUnits();
   w.lengthUnits = 16800;

@@ -1,7 +1,7 @@
 #pragma once
-// Decoders of the device's raw lines written in the test from the published layouts, not
-// from the tool's code: the adjustment reads' 12-bit packing, feeder readout order and
-// dummy/gap masks, and the ordinary scans' sensor segment tables with their raw orders.
+// Decoders of the device's raw lines, written in the test independently of the tool's code:
+// the adjustment reads' 12-bit packing, feeder readout order and dummy/gap masks, and the
+// ordinary scans' sensor segment tables with their raw orders.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "SpecDecoders.h"
+#include "LayoutDecoders.h"
 
 #include <algorithm>
 

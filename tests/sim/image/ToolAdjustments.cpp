@@ -1,4 +1,4 @@
-#include "SpecAdjustments.h"
+#include "ToolAdjustments.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
-// The tool's adjustment arithmetic as the published procedures give it, written in the
-// test to drive the virtual scanner the way the tool will: the register formulas, the
-// lamp and analog adjustment, the LED search, and the profile edge searches.
+// The adjustment arithmetic the tool uses, written again in the test to drive the virtual
+// scanner the way the tool will: the register formulas, the lamp and analog adjustment and
+// the profile edge searches.
 #include <cstdint>
 #include <vector>
 
