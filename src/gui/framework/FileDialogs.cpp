@@ -35,15 +35,17 @@ QStringList ConvertFileFilter(std::string_view filter) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     const QString& description = parts[i];
     const QString& patterns = parts[i + 1];
-    // An empty pair ends the list ("||").
-    if (description.isEmpty() && patterns.isEmpty()) break;
+    // An empty field where a description belongs is the end mark ("||"): nothing after it
+    // counts.
+    if (description.isEmpty()) break;
     QStringList all;
     for (const QString& pattern : patterns.split(u';', Qt::SkipEmptyParts)) {
       for (const QString& variant : PatternVariants(pattern.trimmed())) {
         if (!all.contains(variant)) all << variant;
       }
     }
-    if (all.isEmpty()) all << QStringLiteral("*");
+    // A description without patterns offers nothing to choose.
+    if (all.isEmpty()) continue;
     result << DescriptionWithoutPatterns(description) + QStringLiteral(" (") +
                   all.join(u' ') + u')';
   }
