@@ -89,8 +89,10 @@ protected:
   ProcessResult Tool(std::vector<std::string> args, const std::string& key = "factory.key") {
     args.insert(args.begin(),
                 {"--ini", dir_.File("tool.ini"), "--key-file", dir_.File(key), "--device-dir", dir_.File("devices")});
+    // The tool writes its reference files and previews into the current folder.
     return RunProcess(BinDir() + "/m410tool", args,
-                      {{"KESTREL_PROFILE_DIR", dir_.File("profile")}, {"TMPDIR", dir_.Path()}, {"KESTREL_DEVICE_DIR", ""}});
+                      {{"KESTREL_PROFILE_DIR", dir_.File("profile")}, {"TMPDIR", dir_.Path()}, {"KESTREL_DEVICE_DIR", ""}},
+                      dir_.Path());
   }
 
   struct Seen {
@@ -120,7 +122,7 @@ protected:
 TEST_F(CliScan, PagesShowTheSheetWhereTheSimulatorPutIt) {
   // The paper on the tray, in the simulator's own coordinates (600 dpi from the front
   // sensor's first picture pixel).
-  const sim::SheetLayout sheet = sim::ScanScene::Layout(sim::SheetSpec{});
+  const sim::SheetLayout sheet = sim::ScanScene::Layout({});
   const int left = static_cast<int>(sheet.x0 / 2 + 0.5);
   const int right = static_cast<int>((sheet.x0 + sheet.width) / 2 + 0.5);
   const int perSide = 2552;  // picture pixels of one side at 300 dpi
@@ -169,6 +171,8 @@ TEST_F(CliScan, TiffTestScanHoldsBothSidesAtSixteenBits) {
   EXPECT_NE(info.find("Bits/Sample: 16"), std::string::npos) << info;
   EXPECT_NE(info.find("Photometric Interpretation: min-is-black"), std::string::npos) << info;
   EXPECT_NE(info.find("Resolution: 300, 300 pixels/inch"), std::string::npos) << info;
+  // The 8-bit preview of the capture goes into the current folder.
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("shading.bmp")));
 }
 
 TEST_F(CliScan, RefusalsWriteNothing) {

@@ -15,9 +15,10 @@ struct ProcessResult {
 };
 
 // Runs program with args; env entries replace or (empty value) remove variables. stdin is
-// /dev/null.
+// /dev/null; the program runs in workingDirectory when one is given.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env = {},
+                         const std::string& workingDirectory = {},
                          std::chrono::seconds timeout = std::chrono::seconds(300));
 
 // Whether an executable of that name is on the PATH (or is that path).

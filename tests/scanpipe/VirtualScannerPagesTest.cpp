@@ -46,7 +46,7 @@ class VirtualScannerPages : public ScanDeviceFixture {};
 }  // namespace
 
 TEST_F(VirtualScannerPages, EveryModeShowsTheSheetWhereTheSimulatorPutIt) {
-  const sim::SheetLayout sheet = sim::ScanScene::Layout(sim::SheetSpec{});
+  const sim::SheetLayout sheet = sim::ScanScene::Layout({});
   for (int version : {0, 1, 2, 3}) {
     Open(version, true);
     LoadPaper(20);
@@ -94,7 +94,7 @@ TEST_F(VirtualScannerPages, BackSideIsSeenFromBehind) {
   Open(0, true);
   LoadPaper(5);
   Control({{"op", "target"}, {"sheet", "registration-chart"}, {"position", 1}});
-  const sim::SheetLayout sheet = sim::ScanScene::Layout(sim::SheetSpec{sim::SheetKind::kRegistrationChart, 1});
+  const sim::SheetLayout sheet = sim::ScanScene::Layout({sim::SheetKind::kRegistrationChart, 1});
   for (int resolution : {300, 600}) {
     tagSETTING& r = scanner_->Record();
     r.duplex = 1;
