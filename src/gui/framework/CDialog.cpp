@@ -488,6 +488,11 @@ void CDialog::DispatchCommand(int id, int code) {
   Guarded([&] { OnCommand(id, code); });
 }
 
+void CDialog::DispatchClose() {
+  if (!window_) return;
+  Guarded([&] { OnCloseRequest(); });
+}
+
 void CDialog::DispatchNotify(int id, int code) {
   if (!window_) return;
   Guarded([&] { OnNotify(id, code); });
@@ -547,6 +552,7 @@ void CDialog::OnCommand(int id, int code) {
 }
 
 void CDialog::OnOK() { EndDialog(kIdOk); }
+void CDialog::OnCloseRequest() { OnCommand(kIdCancel, kNotifyClicked); }
 void CDialog::OnCancel() { EndDialog(kIdCancel); }
 void CDialog::OnNotify(int, int) {}
 void CDialog::OnTimer(int) {}

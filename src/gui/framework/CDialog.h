@@ -116,6 +116,9 @@ protected:
   virtual void OnCommand(int id, int code);
   virtual void OnOK();
   virtual void OnCancel();
+  // The close box or Escape. The default is the Cancel command (2), as on the platform the
+  // templates come from; a dialog whose id 2 is an ordinary button closes differently.
+  virtual void OnCloseRequest();
   // List views, spin controls and track bars report here.
   virtual void OnNotify(int id, int code);
   virtual void OnTimer(int id);
@@ -133,6 +136,7 @@ private:
 
   void BuildWindow();
   void DispatchCommand(int id, int code);
+  void DispatchClose();
   void DispatchNotify(int id, int code);
   void DispatchTimer(int qtTimerId);
   void DispatchMessage(unsigned message, uintptr_t wParam, intptr_t lParam);

@@ -31,7 +31,7 @@ void CDialogWindow::Finish(int result) { QDialog::done(result); }
 // Every way of closing goes through the dialog's command handler, as the OK and Cancel
 // commands do, so a dialog can refuse to close.
 void CDialogWindow::accept() { owner_.DispatchCommand(kIdOk, kNotifyClicked); }
-void CDialogWindow::reject() { owner_.DispatchCommand(kIdCancel, kNotifyClicked); }
+void CDialogWindow::reject() { owner_.DispatchClose(); }
 
 bool CDialogWindow::event(QEvent* event) {
   if (event->type() == CDialogMessageEvent::EventType()) {
@@ -50,7 +50,7 @@ void CDialogWindow::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:
       event->accept();
-      owner_.DispatchCommand(kIdCancel, kNotifyClicked);
+      owner_.DispatchClose();
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -65,7 +65,7 @@ void CDialogWindow::keyPressEvent(QKeyEvent* event) {
 void CDialogWindow::closeEvent(QCloseEvent* event) {
   // The close box asks the dialog; the window only goes when the dialog ends itself.
   event->ignore();
-  owner_.DispatchCommand(kIdCancel, kNotifyClicked);
+  owner_.DispatchClose();
 }
 
 void CDialogWindow::timerEvent(QTimerEvent* event) { owner_.DispatchTimer(event->timerId()); }
