@@ -258,7 +258,9 @@ TEST(CDialogTest, ListViewAndComboBoxHelpers) {
     EXPECT_EQ(list.InsertColumn(0, "Device", 80), 0);
     EXPECT_EQ(list.InsertColumn(5, "Version", 81), 1);
     EXPECT_EQ(list.GetColumnHeading(1), "Version");
-    EXPECT_EQ(list.GetColumnWidth(1), 81);
+    EXPECT_EQ(list.GetColumnWidth(0), 80);
+    // The last column takes the rest of the width.
+    EXPECT_EQ(list.GetColumnWidth(0) + list.GetColumnWidth(1), list.GetClientWidth());
     EXPECT_EQ(list.InsertItem(0, "MAIN"), 0);
     EXPECT_EQ(list.InsertItem(99, "FPGA"), 1);
     EXPECT_TRUE(list.SetItemText(1, 1, "1.05"));

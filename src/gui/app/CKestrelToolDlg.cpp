@@ -29,6 +29,10 @@ constexpr int kGroupAdjustment = 2001;
 constexpr int kGroupService = 2002;
 constexpr int kGroupFactory = 2003;
 constexpr int kLabelTotal = 2004;
+constexpr int kLabelSensor = 2005;
+// Where the button groups start, below the information rows.
+constexpr int kGroupsTop = 46;
+constexpr int kGroupsTopWithSensorBox = 68;
 
 // Button geometry in dialog units.
 constexpr int kLeftColumnX = 13;
@@ -86,7 +90,8 @@ DialogTemplate CKestrelToolDlg::MakeTemplate() {
       {kIdInfo, ControlKind::Edit, "", {7, 7, 225, 12}, kReadOnly},
       {kLabelTotal, ControlKind::Text, "Total Count :", {7, 26, 50, 9}},
       {kIdTotalCount, ControlKind::Edit, "", {58, 24, 62, 12}, kReadOnly | kAlignRight},
-      {kIdSensorVersion, ControlKind::ImageCombo, "", {127, 22, 105, 20}, kOff},
+      {kLabelSensor, ControlKind::Text, "Image Sensor :", {7, 47, 50, 9}, kHidden},
+      {kIdSensorVersion, ControlKind::ImageCombo, "", {58, 42, 174, 20}, kOff},
       {kGroupAdjustment, ControlKind::GroupBox, "Adjustment", {7, 48, 110, 120}},
       {kGroupService, ControlKind::GroupBox, "Service", {122, 48, 110, 120}},
       {kGroupFactory, ControlKind::GroupBox, "Factory and Test", {7, factoryTop, 225, 84}},
@@ -167,7 +172,7 @@ void CKestrelToolDlg::CompactLayout() {
   const Group& adjustment = Groups()[0];
   const Group& service = Groups()[1];
   const Group& factory = Groups()[2];
-  int top = 48;
+  int top = IsItemVisible(kIdSensorVersion) ? kGroupsTopWithSensorBox : kGroupsTop;
   // Adjustment and service side by side, as high as the fuller of the two.
   int adjustmentRows = visibleCount(adjustment.left);
   int serviceRows = visibleCount(service.right);
@@ -198,9 +203,10 @@ bool CKestrelToolDlg::SensorBoxInUse() const { return GetScanner().GetRevision()
 bool CKestrelToolDlg::OnInitDialog() {
   int level = GetUserLevel();
   ApplyUserLevel(level);
-  CompactLayout();
 
-  if (SensorBoxInUse()) {
+  bool sensorBox = SensorBoxInUse();
+  if (sensorBox) {
+    ShowItem(kLabelSensor, true);
     ShowItem(kIdSensorVersion, true);
     EnableItem(kIdSensorVersion, true);
     CComboBoxCtrl box = ComboBox(kIdSensorVersion);
@@ -211,8 +217,9 @@ bool CKestrelToolDlg::OnInitDialog() {
     for (int i = 0; i < kSensorVersionEntries; ++i) {
       box.AddItem(Translate(kEntries[i]), DrawSensorVersionImage(i, 48));
     }
-    SelectSensorVersion();
   }
+  CompactLayout();
+  if (sensorBox) SelectSensorVersion();
 
   sectionName_ = GetCaption();
   LocalizeDialog();

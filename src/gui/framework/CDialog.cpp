@@ -99,6 +99,9 @@ int CDialog::DoModal() {
     // The first control that takes the focus, in template order, as the dialog manager does.
     for (const ControlTemplate& control : template_.controls) {
       QWidget* widget = GetDlgItem(control.id);
+      // Read-only fields show information; the first control to work with gets the focus.
+      auto* edit = qobject_cast<QLineEdit*>(widget);
+      if (edit && edit->isReadOnly()) continue;
       if (widget && TakesFocus(widget) && widget->isEnabled() && !widget->isHidden()) {
         widget->setFocus(Qt::OtherFocusReason);
         break;
@@ -330,6 +333,13 @@ void CDialog::SetItemModified(int id, bool modified) {
   QWidget* widget = GetDlgItem(id);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setModified(modified);
   if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) multi->document()->setModified(modified);
+}
+
+void CDialog::SetItemReadOnly(int id, bool readOnly) {
+  auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id));
+  if (!edit) return;
+  edit->setReadOnly(readOnly);
+  ApplyReadOnlyLook(edit);
 }
 
 void CDialog::SetItemPicture(int id, const QPixmap& picture) {

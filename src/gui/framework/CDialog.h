@@ -62,6 +62,8 @@ public:
   // Edits: whether the user changed the text since it was last set.
   bool IsItemModified(int id) const;
   void SetItemModified(int id, bool modified);
+  // Edits: whether the user may change the text (a read-only edit also looks like one).
+  void SetItemReadOnly(int id, bool readOnly);
   void SetItemPicture(int id, const QPixmap& picture);
   void SetFocusItem(int id);
   // What a click by the user does: only a visible, enabled button is pressed. True when it was.

@@ -54,12 +54,7 @@ QWidget* MakeEdit(const ControlTemplate& control, QWidget* parent) {
     edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
   }
-  if (control.style & kReadOnly) {
-    // Read-only edits look like the information fields they are, not like input fields.
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    edit->setPalette(palette);
-  }
+  ApplyReadOnlyLook(edit);
   return edit;
 }
 
@@ -72,7 +67,9 @@ QWidget* MakeListView(const ControlTemplate& control, QWidget* parent) {
   table->setWordWrap(false);
   table->verticalHeader()->setVisible(false);
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
-  table->horizontalHeader()->setStretchLastSection(false);
+  // The last column takes what is left, so a vertical scroll bar never forces a
+  // horizontal one.
+  table->horizontalHeader()->setStretchLastSection(true);
   table->horizontalHeader()->setHighlightSections(false);
   table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -100,6 +97,14 @@ QWidget* MakeIcon(const ControlTemplate& control, QWidget* parent) {
 }
 
 }  // namespace
+
+void ApplyReadOnlyLook(QLineEdit* edit) {
+  QPalette palette = edit->palette();
+  QPalette standard = QApplication::palette(edit);
+  palette.setColor(QPalette::Base, edit->isReadOnly() ? standard.color(QPalette::Window)
+                                                      : standard.color(QPalette::Base));
+  edit->setPalette(palette);
+}
 
 QString StripMnemonic(const QString& text) {
   QString plain;

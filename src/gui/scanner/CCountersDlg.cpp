@@ -89,7 +89,7 @@ bool CCountersDlg::OnInitDialog() {
   for (const CounterField& field : kCounters) {
     Spin(field.id + kSpinOffset).SetRange(0, kCounterMax);
     // Below the administrator the counters are for reading only.
-    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(field.id))) edit->setReadOnly(!admin);
+    SetItemReadOnly(field.id, !admin);
     EnableItem(field.id + kSpinOffset, admin);
   }
   for (int id : kAdminControls) EnableItem(id, admin);
