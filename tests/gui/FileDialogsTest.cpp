@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -71,10 +72,9 @@ TEST(FileDialogTest, SaveAddsTheDefaultExtensionAndCancelGivesNothing) {
 
 }  // namespace
 
-// Accepting a selected existing file does not close Qt's own file dialog on the offscreen
-// platform (the dialog stays open after accept()); kept disabled until the script can drive
-// the dialog's file list instead.
-TEST(FileDialogTest, DISABLED_OpenFindsAnyCase) {
+// The name is typed into the dialog's own name field, as a person would; selecting it in
+// the file list depends on the list having been read, which happens in the background.
+TEST(FileDialogTest, OpenTakesTheTypedExistingFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   {
@@ -88,7 +88,9 @@ TEST(FileDialogTest, DISABLED_OpenFindsAnyCase) {
     ModalDriver driver;
     driver.OnFileDialog([](QFileDialog& dialog) {
       EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
-      dialog.selectFile(dialog.directory().filePath(QStringLiteral("FIRM.MOT")));
+      auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      name->setText(QStringLiteral("FIRM.MOT"));
       static_cast<QDialog&>(dialog).accept();
     });
     std::optional<std::string> chosen = ShowFileDialog(nullptr, open);

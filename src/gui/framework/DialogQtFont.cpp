@@ -3,8 +3,8 @@
 #include <QFontDatabase>
 #include <QString>
 
-QFont MakeDialogFont(const DialogFontSpec& spec) {
-  QString face = QString::fromStdString(spec.face).trimmed();
+QFont MakeDialogFont(const DialogFontSpec& wanted) {
+  QString face = QString::fromStdString(wanted.face).trimmed();
   QFont font;
   if (!face.isEmpty() && QFontDatabase::hasFamily(face)) {
     font.setFamily(face);
@@ -12,7 +12,7 @@ QFont MakeDialogFont(const DialogFontSpec& spec) {
     font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setStyleHint(QFont::SansSerif);
   }
-  font.setPointSize(spec.pointSize > 0 ? spec.pointSize : 8);
+  font.setPointSize(wanted.pointSize > 0 ? wanted.pointSize : 8);
   return font;
 }
 
