@@ -19,12 +19,12 @@ public:
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Settings, run-time files and the log of the tests stay in a folder of their own.
-    std::string folder = QDir::tempPath().toStdString() + "/kestrel-gui-tests-" + std::to_string(getpid());
-    QDir().mkpath(QString::fromStdString(folder + "/profile"));
-    QDir().mkpath(QString::fromStdString(folder + "/runtime"));
-    setenv("KESTREL_PROFILE_DIR", (folder + "/profile").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
-    chmod((folder + "/runtime").c_str(), 0700);
+    folder_ = QDir::tempPath().toStdString() + "/kestrel-gui-tests-" + std::to_string(getpid());
+    QDir().mkpath(QString::fromStdString(folder_ + "/profile"));
+    QDir().mkpath(QString::fromStdString(folder_ + "/runtime"));
+    setenv("KESTREL_PROFILE_DIR", (folder_ + "/profile").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (folder_ + "/runtime").c_str(), 1);
+    chmod((folder_ + "/runtime").c_str(), 0700);
     SetToolIniPath(KESTREL_SOURCE_DIR "/config/KestrelTool.ini");
     SetOperator(&TheGuiOperator());
     static int argc = 1;
@@ -37,10 +37,12 @@ public:
     SetOperator(nullptr);
     delete app_;
     app_ = nullptr;
+    QDir(QString::fromStdString(folder_)).removeRecursively();
   }
 
 private:
   QApplication* app_ = nullptr;
+  std::string folder_;
 };
 
 [[maybe_unused]] ::testing::Environment* const kQtEnvironment =
