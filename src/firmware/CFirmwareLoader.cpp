@@ -8,6 +8,7 @@
 #include "firmware/BuildFlashBlocks.h"
 #include "firmware/CFirmwareFileError.h"
 #include "firmware/CFlashMap.h"
+#include "firmware/CFlashMapSnapshot.h"
 #include "firmware/FlashWriter.h"
 #include "firmware/MotFile.h"
 #include "platform/Translate.h"
@@ -48,7 +49,7 @@ bool AnyRecordInFlash(const CAddressDataList& records, const CFlashMap& map) {
 }  // namespace
 
 CFirmwareLoader::CFirmwareLoader(const CFlashMap* flashMap, FirmLoadTimings timings)
-    : flashMap_(flashMap), timings_(timings) {}
+    : flashMap_(CFlashMapSnapshot::Of(flashMap)), timings_(timings) {}
 
 CFirmwareLoader::~CFirmwareLoader() {
   if (loadThread_.joinable()) loadThread_.join();

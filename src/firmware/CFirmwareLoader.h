@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -57,7 +58,8 @@ public:
     uint32_t size = 0;
   };
 
-  // The flash map is the scanner's for the connection; without one the load fails.
+  // Without a flash map the load fails. The loader keeps its own copy of the map, so the
+  // scanner's map may be given even though the reopen of the load replaces it.
   explicit CFirmwareLoader(const CFlashMap* flashMap, FirmLoadTimings timings = {});
   // Waits for a running load to end.
   ~CFirmwareLoader();
@@ -104,7 +106,7 @@ private:
   void FailLoading(const std::string& detail);
 
   CScanner* scanner_ = nullptr;
-  const CFlashMap* flashMap_;
+  const std::unique_ptr<const CFlashMap> flashMap_;
   const FirmLoadTimings timings_;
   CMessageQueue* scannerStatusTexts_ = nullptr;
 
