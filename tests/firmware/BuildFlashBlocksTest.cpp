@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "ScannerFixture.h"
+#include "SRecordText.h"
 #include "firmware/BuildFlashBlocks.h"
 #include "firmware/CFirmwareFileError.h"
 #include "firmware/CKestrelFlash.h"

@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "ScannerFixture.h"
+#include "SRecordText.h"
 #include "firmware/CFirmwareFileError.h"
 #include "firmware/MotFile.h"
 

@@ -7,7 +7,11 @@
 #include "app/CLocRaw.h"
 #include "app/CLocText.h"
 #include "platform/Translate.h"
-#include "TestFolder.h"
+#include "support/TestFolder.h"
+#include "support/ScopedEnv.h"
+
+using testsupport::TestFolder;
+using testsupport::ScopedEnv;
 
 namespace {
 

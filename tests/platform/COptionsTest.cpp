@@ -4,7 +4,9 @@
 #include <string>
 
 #include "app/COptions.h"
-#include "TestFolder.h"
+#include "support/ScopedProfile.h"
+
+using testsupport::ScopedProfile;
 
 TEST(COptions, EmptyStoreGivesTheDefaults) {
   ScopedProfile profile;

@@ -3,7 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/CProfileStore.h"
-#include "TestFolder.h"
+#include "support/TestFolder.h"
+#include "support/ScopedEnv.h"
+
+using testsupport::TestFolder;
+using testsupport::ScopedEnv;
 
 namespace {
 

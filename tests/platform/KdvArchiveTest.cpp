@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/KdvArchiveStore.h"
-#include "TestFolder.h"
+#include "support/ScopedProfile.h"
+
+using testsupport::ScopedProfile;
 
 // Whether a store wrote is seen by changing the stored value behind the archive's back.
 

@@ -4,7 +4,13 @@
 #include <string>
 
 #include "app/Log.h"
-#include "TestFolder.h"
+#include "support/TestFolder.h"
+#include "support/ScopedEnv.h"
+#include "support/ScopedProfile.h"
+
+using testsupport::TestFolder;
+using testsupport::ScopedEnv;
+using testsupport::ScopedProfile;
 
 namespace {
 

@@ -5,7 +5,9 @@
 #include "app/ToolIni.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ProcessPaths.h"
-#include "TestFolder.h"
+#include "support/TestFolder.h"
+
+using testsupport::TestFolder;
 
 namespace {
 

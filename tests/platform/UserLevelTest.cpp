@@ -6,7 +6,11 @@
 #include "app/Log.h"
 #include "app/ToolIni.h"
 #include "app/UserLevel.h"
-#include "TestFolder.h"
+#include "support/TestFolder.h"
+#include "support/ScopedProfile.h"
+
+using testsupport::TestFolder;
+using testsupport::ScopedProfile;
 
 namespace {
 

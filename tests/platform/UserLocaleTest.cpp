@@ -2,7 +2,9 @@
 
 #include "app/DialogFont.h"
 #include "platform/UserLocale.h"
-#include "TestFolder.h"
+#include "support/ScopedEnv.h"
+
+using testsupport::ScopedEnv;
 
 TEST(UserLocale, LocaleNamesToLanguageIdentifiers) {
   struct Case { const char* locale; uint16_t id; };

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
-#include "VirtualScannerFixture.h"
+#include "support/VirtualScannerFixture.h"
 #include "platform/Translate.h"
+
+using testsupport::VirtualScannerFixture;
 
 namespace {
 
@@ -40,7 +42,7 @@ protected:
   }
 
   bool DiagnosticWasRead() {
-    const std::vector<int> opcodes = TakeHistory();
+    const std::vector<int> opcodes = TakeOpcodes();
     return std::find(opcodes.begin(), opcodes.end(), kReceiveDiagnostic) != opcodes.end();
   }
 };

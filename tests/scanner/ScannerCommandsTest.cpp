@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "VirtualScannerFixture.h"
+#include "support/VirtualScannerFixture.h"
+
+using testsupport::VirtualScannerFixture;
 
 namespace {
 

@@ -3,8 +3,10 @@
 // setting record the options give.
 #include <gtest/gtest.h>
 
-#include "VirtualScannerFixture.h"
+#include "support/VirtualScannerFixture.h"
 #include "app/AppProfile.h"
+
+using testsupport::VirtualScannerFixture;
 
 namespace {
 
@@ -106,10 +108,7 @@ TEST_F(ScannerIdentity, GeometryAndLineWidthFollowSensorVersionAndMode) {
     scanner_->SetLineWidthMode(c.lineWidthMode);
     scanner_->Record().xResolution = c.resolution;
     EXPECT_EQ(scanner_->GetMaxWidth(), c.lineWidth);
-    scanner_->Close();
-    device_->SetPresenceListener(nullptr);
-    sti::StiDeviceRegistry::Instance().RemoveLocalDevice(localId_);
-    device_.reset();
+    Unplug();
   }
 }
 

@@ -4,7 +4,9 @@
 #include <functional>
 #include <set>
 
-#include "VirtualScannerFixture.h"
+#include "support/VirtualScannerFixture.h"
+
+using testsupport::VirtualScannerFixture;
 
 namespace {
 

@@ -152,17 +152,17 @@ TEST_F(AdjustRead, CaptureWritesTheImagesItIsAskedFor) {
       std::filesystem::current_path(cwd);
       unsetenv("TMPDIR");
     }
-  } places(tempDir_);
+  } places(folder_.Path());
   SetScannerValue("Scan Length", 6);
   SetScannerValue("GetRawImage", 1);
   Prepare(300, 1, 0);
-  const std::string tiff = (tempDir_ / "capture.tif").string();
+  const std::string tiff = (folder_.Path() / "capture.tif").string();
   EXPECT_TRUE(GetAdjustImage(*scanner_, tiff));
   EXPECT_EQ(source_->LastLines(), 6);
   EXPECT_TRUE(source_->LastGeometry().duplex);
   EXPECT_EQ(source_->LastGeometry().bits, 12);
   for (const char* name : {"capture.tif", "shading.bmp", "nama.tif", "nama.bmp"})
-    EXPECT_TRUE(std::filesystem::exists(tempDir_ / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path() / name)) << name;
   // Both sides' pictures, 16 bits per sample: the shading image is scaled to 16 bits, the
   // raw one keeps the values read.
   auto sampleAt = [](const std::string& path, size_t index) {
@@ -174,7 +174,7 @@ TEST_F(AdjustRead, CaptureWritesTheImagesItIsAskedFor) {
   const RawGeometry g = source_->LastGeometry();
   const uint16_t read = PictureSample(g, TestPicture(1, 0, 100, 0));
   EXPECT_EQ(sampleAt(tiff, 2552 + 100), read << 4);  // back side, pixel 100
-  EXPECT_EQ(sampleAt((tempDir_ / "nama.tif").string(), 2552 + 100), read);
+  EXPECT_EQ(sampleAt((folder_.Path() / "nama.tif").string(), 2552 + 100), read);
 
   // "Scan Length" beyond the page's maximum takes the maximum.
   SetScannerValue("Scan Length", 1'000'000);

@@ -1,40 +1,18 @@
 #pragma once
-// A scanner object opened on the in-process virtual scanner (through the Still Image
-// stand-in, as a real device is opened), with a fake image source that serves pages made by
-// the raw encoder.
-#include <gtest/gtest.h>
-
-#include <filesystem>
+// The shared virtual scanner fixture with a fake image source that serves pages made by the
+// raw encoder.
 #include <memory>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "FakeImageSource.h"
-#include "model/VirtualScanner.h"
-#include "platform/sti/StiDeviceRegistry.h"
-#include "scanner/CScannerKestrel.h"
+#include "support/VirtualScannerFixture.h"
 
-class ScanDeviceFixture : public ::testing::Test {
+class ScanDeviceFixture : public testsupport::VirtualScannerFixture {
 protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  // Plugs in a virtual scanner with that image sensor version and opens the scanner. With
-  // physics the device's own sensor model serves the pages instead of the fake source.
+  // Plugs in a virtual scanner with that image sensor version and opens the scanner in its
+  // normal mode; the commands of the opening are not counted. With physics the device's own
+  // sensor model serves the pages instead of the fake source.
   void Open(int sensorVersion = 0, bool physics = false);
-  // Unplugs the device (the scanner object is closed first).
-  void Unplug();
-  nlohmann::json Control(const nlohmann::json& request);
-  void LoadPaper(int sheets = 5);
-  // Opcodes with block byte 2 (READ data type, vendor sub-command) answered since the last
-  // call (the device keeps the last 64).
-  std::vector<std::pair<int, int>> TakeHistory();
+  void LoadPaper(int sheets = 5) { Control({{"op", "paper"}, {"load", sheets}}); }
 
-  std::filesystem::path tempDir_;
   std::shared_ptr<FakeImageSource> source_;
-  std::unique_ptr<sim::VirtualScanner> device_;
-  sti::StiDeviceRegistry::LocalDeviceId localId_ = 0;
-  std::unique_ptr<CScannerKestrel> scanner_;
-  size_t historySeen_ = 0;
 };

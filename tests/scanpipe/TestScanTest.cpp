@@ -50,12 +50,12 @@ class TestScan : public ScanDeviceFixture {
 protected:
   ScanningJobOptions Options(int side, int colour, int resolution, int option) {
     ScanningJobOptions o;
-    o.path = (tempDir_ / "scan.bmp").string();
+    o.path = (folder_.Path() / "scan.bmp").string();
     o.side = side;
     o.colour = colour;
     o.resolution = resolution;
     o.shadingOption = option;
-    o.referenceFolder = tempDir_;
+    o.referenceFolder = folder_.Path();
     return o;
   }
 };
@@ -105,7 +105,7 @@ TEST_F(TestScan, GrayAndColourBitmapsShowThePage) {
     std::vector<int64_t> progress;
     job.SetLineProgress([&](int64_t lines, int64_t) { progress.push_back(lines); });
     ASSERT_EQ(job.Run(), 0) << job.ErrorText();
-    const Bitmap bmp = ReadBitmap(tempDir_ / "scan.bmp");
+    const Bitmap bmp = ReadBitmap(folder_.Path() / "scan.bmp");
     const int sides = c.side == 0 ? 2 : 1;
     ASSERT_EQ(bmp.width, 2552 * sides);
     ASSERT_EQ(bmp.height, 12);
@@ -133,18 +133,18 @@ TEST_F(TestScan, ShadingDataOnlyWritesTheSixReferenceFilesAndNoImage) {
   Open(3);
   CScanningJob job(*scanner_, Options(1, 1, 300, ScanningJobOptions::kOnlyShadingData));
   ASSERT_EQ(job.Run(), 0) << job.ErrorText();
-  EXPECT_FALSE(std::filesystem::exists(tempDir_ / "scan.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "scan.bmp"));
   const char* names[] = {"temaeshiro.txt", "temaekuro.txt", "okushiro,txt", "okukuro.txt", "afterokushiro.txt"};
   for (const char* name : names) {
     std::vector<long> values;
-    ASSERT_TRUE(ReadTextDump((tempDir_ / name).string(), values)) << name;
+    ASSERT_TRUE(ReadTextDump((folder_.Path() / name).string(), values)) << name;
     EXPECT_EQ(values.size(), 2u * 2552) << name;  // both sides, dummy pixels removed
   }
   std::vector<long> white;
-  ASSERT_TRUE(ReadTextDump((tempDir_ / "temaeshiro.txt").string(), white));
+  ASSERT_TRUE(ReadTextDump((folder_.Path() / "temaeshiro.txt").string(), white));
   EXPECT_EQ(white[0], FakeImageSource::DefaultLevel(0, 0, 40));
   std::vector<long> factors;
-  ReadTextDump((tempDir_ / "afterokushiro.txt").string(), factors);
+  ReadTextDump((folder_.Path() / "afterokushiro.txt").string(), factors);
   EXPECT_EQ(factors[0], 4096);  // the same white with and without the sheet
   EXPECT_EQ(job.FilesWritten().size(), 5u);
   EXPECT_EQ(op.Boxes(), (std::vector<std::string>{"set front shade sheet | set front shade sheet",
@@ -159,18 +159,18 @@ TEST_F(TestScan, SimplexGrayIsCorrectedByTheReferenceFilesOnlyWhenBothExist) {
   // 3000 / 3000 leaves a pixel p as p - 1.
   std::vector<uint32_t> white(2 * 2552, 3016);
   std::vector<uint32_t> black(2 * 2552, 16);
-  ASSERT_TRUE(WriteTextDump(white, (tempDir_ / "white.txt").string()));
-  ASSERT_TRUE(WriteTextDump(black, (tempDir_ / "black.txt").string()));
+  ASSERT_TRUE(WriteTextDump(white, (folder_.Path() / "white.txt").string()));
+  ASSERT_TRUE(WriteTextDump(black, (folder_.Path() / "black.txt").string()));
   CScanningJob corrected(*scanner_, Options(1, 1, 300, ScanningJobOptions::kNoOption));
   ASSERT_EQ(corrected.Run(), 0) << corrected.ErrorText();
-  Bitmap bmp = ReadBitmap(tempDir_ / "scan.bmp");
+  Bitmap bmp = ReadBitmap(folder_.Path() / "scan.bmp");
   for (int x : {0, 5, 1000})
     EXPECT_EQ(bmp.At(x, 1), std::max(TestPicture(0, 0, x, 1) - 1, 0)) << x;
 
-  std::filesystem::remove(tempDir_ / "black.txt");
+  std::filesystem::remove(folder_.Path() / "black.txt");
   CScanningJob plain(*scanner_, Options(1, 1, 300, ScanningJobOptions::kNoOption));
   ASSERT_EQ(plain.Run(), 0) << plain.ErrorText();
-  bmp = ReadBitmap(tempDir_ / "scan.bmp");
+  bmp = ReadBitmap(folder_.Path() / "scan.bmp");
   for (int x : {0, 5, 1000}) EXPECT_EQ(bmp.At(x, 1), TestPicture(0, 0, x, 1)) << x;
 }
 
@@ -183,9 +183,9 @@ TEST_F(TestScan, ScanWithShadingTakesReferencesThenScans) {
   std::vector<std::string> status;
   job.SetStatusSink([&](const std::string& text) { status.push_back(text); });
   ASSERT_EQ(job.Run(), 0) << job.ErrorText();
-  EXPECT_TRUE(std::filesystem::exists(tempDir_ / "white.txt"));
-  EXPECT_TRUE(std::filesystem::exists(tempDir_ / "black.txt"));
-  EXPECT_EQ(ReadBitmap(tempDir_ / "scan.bmp").width, 2 * 2552);
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "white.txt"));
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "black.txt"));
+  EXPECT_EQ(ReadBitmap(folder_.Path() / "scan.bmp").width, 2 * 2552);
   EXPECT_EQ(op.Boxes(), (std::vector<std::string>{"remove shading sheet | remove shading sheet"}));
   EXPECT_FALSE(status.empty());
 }
@@ -199,7 +199,7 @@ TEST_F(TestScan, ErrorsEndTheWorkerWithTheirText) {
   EXPECT_NE(job.Run(), 0);
   EXPECT_FALSE(job.ErrorText().empty());
   EXPECT_EQ(status.back(), job.ErrorText());
-  EXPECT_FALSE(std::filesystem::exists(tempDir_ / "scan.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "scan.bmp"));
   // The references need 300 or 600 dpi.
   CScanningJob lowResolution(*scanner_, Options(1, 1, 200, ScanningJobOptions::kScanWithShading));
   EXPECT_NE(lowResolution.Run(), 0);
@@ -227,8 +227,8 @@ TEST_F(TestScan, TiffTestScanRefusesDuplexAndAsksForTheFile) {
 
   // A chosen file is remembered for the next time.
   const std::filesystem::path cwd = std::filesystem::current_path();
-  std::filesystem::current_path(tempDir_);
-  op.SetChosenFile((tempDir_ / "test.tif").string());
+  std::filesystem::current_path(folder_.Path());
+  op.SetChosenFile((folder_.Path() / "test.tif").string());
   source_->SetLineLimit(3);
   const auto written = RunTestScanTiff(*scanner_, settings);
   std::filesystem::current_path(cwd);
@@ -236,5 +236,5 @@ TEST_F(TestScan, TiffTestScanRefusesDuplexAndAsksForTheFile) {
   EXPECT_TRUE(std::filesystem::exists(*written));
   op.SetChosenFile(std::nullopt);
   RunTestScanTiff(*scanner_, settings);
-  EXPECT_EQ(op.FileRequests().back().initialFile, (tempDir_ / "test.tif").string());
+  EXPECT_EQ(op.FileRequests().back().initialFile, (folder_.Path() / "test.tif").string());
 }
