@@ -47,6 +47,7 @@ public:
   int Run();
   const std::string& ErrorText() const { return errorText_; }
 
+  const ScanningJobOptions& Options() const { return options_; }
   // The dialog's texts: "Color" / "Gray" and "Duplex" / "Simplex".
   std::string ColourText() const;
   std::string SideText() const;

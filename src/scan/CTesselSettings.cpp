@@ -91,18 +91,25 @@ std::optional<CTesselSettings::TestScan2Choice> CTesselSettings::TestScan2Values
   return choice;
 }
 
-std::optional<std::string> RunTestScanTiff(CScanner& scanner, const CTesselSettings& settings,
-                                           std::optional<std::string> path) {
+std::optional<std::string> PrepareTestScanTiff(CScanner& scanner, const CTesselSettings& settings,
+                                               std::optional<std::string> path) {
   settings.Apply(scanner);
   if (scanner.Record().duplex) {
     TheOperator().MessageBox(Translate("Duplex is not support"), "", kMbOk);
     return std::nullopt;
   }
   scanner.Record().duplex = 0;
-  path = ChooseImageFile(std::move(path), "tif", "Tiff File(*.TIF)|*.tif|All Files(*.*)|*.*||");
+  return ChooseImageFile(std::move(path), "tif", "Tiff File(*.TIF)|*.tif|All Files(*.*)|*.*||");
+}
+
+bool CaptureTestScanTiff(CScanner& scanner, const std::string& path) { return GetAdjustImage(scanner, path); }
+
+std::optional<std::string> RunTestScanTiff(CScanner& scanner, const CTesselSettings& settings,
+                                           std::optional<std::string> path) {
+  path = PrepareTestScanTiff(scanner, settings, std::move(path));
   if (!path) return std::nullopt;
   try {
-    if (!GetAdjustImage(scanner, *path)) return std::nullopt;
+    if (!CaptureTestScanTiff(scanner, *path)) return std::nullopt;
   } catch (const CCmdError& error) {
     TheOperator().MessageBox(error.GetErrorText(), "", kMbOk | kMbIconError);
     return std::nullopt;

@@ -70,6 +70,12 @@ private:
 // error is shown. Answers the path written, or nothing.
 std::optional<std::string> RunTestScanTiff(CScanner& scanner, const CTesselSettings& settings,
                                            std::optional<std::string> path = std::nullopt);
+// Its two halves, for a front end that runs the capture on a worker thread: everything up
+// to the chosen path (nothing when a message was shown or the file dialog cancelled), and
+// the capture itself (command errors are thrown).
+std::optional<std::string> PrepareTestScanTiff(CScanner& scanner, const CTesselSettings& settings,
+                                               std::optional<std::string> path = std::nullopt);
+bool CaptureTestScanTiff(CScanner& scanner, const std::string& path);
 
 // The "TestScan2" button up to the Scanning dialog: the settings applied, the bitmap file
 // asked for (unless `path` gives it; default from and stored to "TesselFile"), the side and

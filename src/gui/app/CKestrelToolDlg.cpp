@@ -19,6 +19,7 @@
 #include "gui/dialogs/CCheckDeviceDlg.h"
 #include "gui/framework/CDialogUnits.h"
 #include "gui/framework/PaintedPictures.h"
+#include "gui/scan/CTesselSettingDlg.h"
 #include "gui/scanner/CCountersDlg.h"
 #include "platform/Translate.h"
 #include "scanner/CScannerKestrel.h"
@@ -309,6 +310,11 @@ void CKestrelToolDlg::OnCommand(int id, int code) {
       check.DoModal();
       break;
     }
+    case kIdTestScan: {
+      CTesselSettingDlg tessel;
+      tessel.DoModal();
+      break;
+    }
     case kIdInfrared: {
       CScannerCfgDlg config;
       config.DoModal();
@@ -337,7 +343,6 @@ void CKestrelToolDlg::OnCommand(int id, int code) {
     case kIdManualAdjust:
     case kIdCmosMonitor:
     case kIdTest:
-    case kIdTestScan:
     case kIdAdCon:
     case kIdHardware:
     case kIdLightByPlate:
