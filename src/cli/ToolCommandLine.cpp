@@ -16,6 +16,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/FailureReport.h"
 #include "cli/GlobalOptions.h"
+#include "cli/GuiLauncher.h"
 #include "cli/commands/CommandList.h"
 
 namespace {
@@ -58,7 +59,8 @@ int ToolCommandLine::Run(int argc, const char* const* argv, std::ostream& out, s
   CLI::App app{"m410tool: service tool for the KX-M410 and KX-M400 scanners", "m410tool"};
   // Global options may also follow the command ("m410tool info --json").
   app.fallthrough();
-  app.require_subcommand(1);
+  // No command at all opens the service menu window.
+  app.require_subcommand(0, 1);
   app.set_version_flag("--version", kVersionText);
 
   GlobalOptions options;
@@ -85,8 +87,12 @@ int ToolCommandLine::Run(int argc, const char* const* argv, std::ostream& out, s
     if (subcommand->parsed()) chosen = command;
   }
   if (!chosen) {
-    err << "m410tool: a command is required\n";
-    return kExitUsage;
+    try {
+      ValidateGlobalOptions(options);
+    } catch (...) {
+      return ReportCurrentException(err);
+    }
+    return GuiLauncher::Exec(options, err);
   }
 
   try {
