@@ -22,11 +22,11 @@ DialogTemplate CFirmLoadDialog::MakeTemplate() {
   t.cx = 188;
   t.cy = 78;
   t.controls = {
-      {kIdLoadingStatus, ControlKind::Text, "Loading Status", {7, 6, 118, 9}, kNoPrefix},
-      {kIdWriteCount, ControlKind::Text, "0 / 0", {127, 6, 54, 9}, kAlignRight},
+      {kIdLoadingStatus, ControlKind::Text, "Loading Status", {7, 6, 100, 9}, kNoPrefix},
+      {kIdWriteCount, ControlKind::Text, "0 / 0", {109, 6, 72, 9}, kAlignRight},
       {kIdWriteProgress, ControlKind::Progress, "", {7, 16, 174, 11}},
-      {kIdCompareStatus, ControlKind::Text, "Compare Status", {7, 33, 118, 9}, kNoPrefix},
-      {kIdCompareCount, ControlKind::Text, "0 / 0", {127, 33, 54, 9}, kAlignRight},
+      {kIdCompareStatus, ControlKind::Text, "Compare Status", {7, 33, 100, 9}, kNoPrefix},
+      {kIdCompareCount, ControlKind::Text, "0 / 0", {109, 33, 72, 9}, kAlignRight},
       {kIdCompareProgress, ControlKind::Progress, "", {7, 43, 174, 11}},
       {kIdAutoReset, ControlKind::CheckBox, "&Auto Reset", {7, 61, 80, 10}, kHidden | kDisabled},
   };
