@@ -41,7 +41,7 @@ shoot() {  # key file, output folder
 }
 mkdir -p "$work/admin"
 shoot "$work/admin.key" "$work/admin"
-cp "$work/admin/main-menu-level6.png" "$here/"
+cp "$work/admin/main-menu-level6.png" "$work/admin/tessel-setting.png" "$here/"
 shoot "$work/service.key" "$work/service"
 cp "$work/service/main-menu-level1.png" "$work/service/counter.png" "$work/service/check-device.png" "$here/"
 ls -l "$here"/*.png

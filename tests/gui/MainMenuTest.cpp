@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <fstream>
@@ -197,9 +198,9 @@ TEST(MainMenuTest, FunctionsOfLaterVersionsSayTheyAreNotAvailable) {
   harness.DecideAndOpen();
   ModalDriver driver;
   driver
-      .OnDialog("M410M400 Tool", [](CDialog& menu) { menu.ClickItem(Menu::kIdFirmLoad); })
+      .OnDialog("M410M400 Tool", [](CDialog& menu) { menu.ClickItem(Menu::kIdDconCheck); })
       .OnMessageBox([](QMessageBox& box) {
-        EXPECT_EQ(box.windowTitle().toStdString(), "Firm Load");
+        EXPECT_EQ(box.windowTitle().toStdString(), "Dcon Check");
         EXPECT_NE(ModalDriver::TextOf(box).find("not available"), std::string::npos);
         ModalDriver::Press(box, QMessageBox::Ok);
       })
@@ -223,6 +224,22 @@ TEST(MainMenuTest, FunctionsOfLaterVersionsSayTheyAreNotAvailable) {
       });
   Menu menu;
   menu.DoModal();
+}
+
+TEST(MainMenuTest, FirmLoadAsksForTheFileFirst) {
+  AppHarness harness(1);
+  harness.DecideAndOpen();
+  ModalDriver driver;
+  driver.OnDialog("M410M400 Tool", [](CDialog& menu) { menu.ClickItem(Menu::kIdFirmLoad); })
+      .OnFileDialog([](QFileDialog& files) {
+        EXPECT_EQ(files.fileMode(), QFileDialog::ExistingFile);
+        files.reject();
+      })
+      .OnDialog("M410M400 Tool", [](CDialog& menu) { menu.ClickItem(Menu::kIdClose); });
+  Menu menu;
+  menu.DoModal();
+  EXPECT_TRUE(driver.Finished());
+  EXPECT_TRUE(harness.Scanner().IsNormalMode());
 }
 
 TEST(MainMenuTest, AboutShowsVersionAndLegalNotice) {

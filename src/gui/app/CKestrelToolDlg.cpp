@@ -18,6 +18,7 @@
 #include "gui/device/CWaitDialog.h"
 #include "gui/dialogs/CCheckDeviceDlg.h"
 #include "gui/framework/CDialogUnits.h"
+#include "gui/firmware/CFirmLoadDialog.h"
 #include "gui/framework/PaintedPictures.h"
 #include "gui/scan/CTesselSettingDlg.h"
 #include "gui/scanner/CCountersDlg.h"
@@ -310,6 +311,12 @@ void CKestrelToolDlg::OnCommand(int id, int code) {
       check.DoModal();
       break;
     }
+    case kIdFirmLoad: {
+      CFirmLoadDialog firmLoad;
+      firmLoad.DoModal();
+      UpdateInfo();
+      break;
+    }
     case kIdTestScan: {
       CTesselSettingDlg tessel;
       tessel.DoModal();
@@ -338,7 +345,6 @@ void CKestrelToolDlg::OnCommand(int id, int code) {
     case kIdCancel:
       EndDialog(kIdCancel);
       break;
-    case kIdFirmLoad:
     case kIdDconCheck:
     case kIdManualAdjust:
     case kIdCmosMonitor:

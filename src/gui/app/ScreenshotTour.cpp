@@ -12,6 +12,7 @@
 #include "gui/app/CKestrelToolDlg.h"
 #include "gui/dialogs/CCheckDeviceDlg.h"
 #include "gui/framework/CDialog.h"
+#include "gui/scan/CTesselSettingDlg.h"
 #include "gui/scanner/CCountersDlg.h"
 
 namespace {
@@ -57,7 +58,10 @@ void ScreenshotTour::Poll() {
     } else if (step_ == 2) {
       step_ = 3;
       QTimer::singleShot(0, modal, [dialog] { dialog->ClickItem(CKestrelToolDlg::kIdCheckDevice); });
-    } else if (step_ == 4) {
+    } else if (step_ == 4 && dialog->IsItemVisible(CKestrelToolDlg::kIdTestScan)) {
+      step_ = 5;
+      QTimer::singleShot(0, modal, [dialog] { dialog->ClickItem(CKestrelToolDlg::kIdTestScan); });
+    } else if (step_ == 4 || step_ == 6) {
       poller_.stop();
       QTimer::singleShot(0, modal, [dialog] { dialog->ClickItem(CKestrelToolDlg::kIdClose); });
     }
@@ -80,5 +84,12 @@ void ScreenshotTour::Poll() {
     step_ = 4;
     handled_ = modal;
     QTimer::singleShot(0, modal, [dialog] { dialog->ClickItem(CCheckDeviceDlg::kIdClose); });
+    return;
+  }
+  if (name == CTesselSettingDlg::MakeTemplate().name && step_ == 5) {
+    Save(modal, "tessel-setting.png");
+    step_ = 6;
+    handled_ = modal;
+    QTimer::singleShot(0, modal, [dialog] { dialog->ClickItem(kIdCancel); });
   }
 }
