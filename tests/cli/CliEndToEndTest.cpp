@@ -11,12 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "ToolProcess.h"
+#include "support/FileContents.h"
+#include "support/Programs.h"
+#include "support/RunProgram.h"
+#include "support/SimDaemon.h"
+#include "support/ToolSandbox.h"
 #include "app/UserLevel.h"
 
 namespace clitest {
 namespace {
 
+using namespace testsupport;
 using nlohmann::json;
 
 constexpr const char* kServiceWord = "cli-test-service";
@@ -24,28 +29,8 @@ constexpr const char* kFactoryWord = "cli-test-factory";
 
 class CliTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::filesystem::create_directories(dir_.File("profile"));
-    std::filesystem::create_directories(dir_.File("devices"));
-    // The test's own access words, so nothing depends on the development INI's words.
-    WriteFile(dir_.File("tool.ini"), "[Access]\nService=" + AccessWordLine(kServiceWord) +
-                                         "\nFactory=" + AccessWordLine(kFactoryWord) + "\n");
-    // Lower case on purpose: the word is compared in upper case.
-    WriteFile(dir_.File("service.key"), std::string(kServiceWord) + "\n");
-    WriteFile(dir_.File("factory.key"), std::string(kFactoryWord) + "\n");
-  }
-
-  // A private profile (no stored "Key"), temporary folder and device directory, so nothing of
-  // the developer's own set-up leaks in.
-  std::map<std::string, std::string> Env() const {
-    return {{"KESTREL_PROFILE_DIR", dir_.File("profile")},
-            {"TMPDIR", dir_.Path()},
-            {"KESTREL_DEVICE_DIR", dir_.File("devices")}};
-  }
-
   RunResult Tool(std::vector<std::string> args, const std::string& stdinPath = "/dev/null") {
-    args.insert(args.begin(), {"--ini", dir_.File("tool.ini")});
-    return RunProgram(ToolBinary(), args, Env(), stdinPath);
+    return sandbox_.Tool(std::move(args), stdinPath);
   }
 
   // A virtual scanner kept in the test's state file from run to run.
@@ -65,7 +50,10 @@ protected:
 
   std::string State() const { return dir_.File("state.json"); }
 
-  TempDir dir_;
+  // The test's own access words, so nothing depends on the development INI's words; lower
+  // case on purpose: the word is compared in upper case.
+  ToolSandbox sandbox_{{{"Service", kServiceWord}, {"Factory", kFactoryWord}}};
+  const TestFolder& dir_ = sandbox_.Folder();
 };
 
 TEST_F(CliTest, FreshVirtualScannerShowsItsIdentity) {
@@ -291,7 +279,7 @@ TEST_F(CliTest, FlashReadCopiesTheFlashUnchanged) {
   ASSERT_EQ(bytes.size(), 2500u);
   ASSERT_NE(bytes.find_first_not_of('\xFF'), std::string::npos) << "nothing but erased flash";
 
-  RunResult inspect = RunProgram(SimBinary(), {"inspect", "--state", State(), "--flash-out", dir_.File("flash.mot")}, {});
+  RunResult inspect = RunProgram(SimBinary(), {"inspect", "--state", State(), "--flash-out", dir_.File("flash.mot")});
   ASSERT_EQ(inspect.exitCode, 0) << inspect.err;
   const std::map<uint32_t, uint8_t> flash = ReadS3Records(ReadFile(dir_.File("flash.mot")), address, address + 2500);
   for (uint32_t i = 0; i < bytes.size(); ++i) {
@@ -304,7 +292,7 @@ TEST_F(CliTest, FlashReadCopiesTheFlashUnchanged) {
 TEST_F(CliTest, DaemonReachedThroughTheDeviceDirectory) {
   const std::string devices = dir_.File("daemon-devices");
   std::filesystem::create_directories(devices);
-  SimDaemon daemon({"--device-dir", devices, "--state", dir_.File("daemon-state.json")}, dir_.Path());
+  SimDaemon daemon({"--device-dir", devices, "--state", dir_.File("daemon-state.json")}, dir_.File(""));
   ASSERT_TRUE(daemon.WaitForDeviceSocket(devices)) << daemon.Stderr();
 
   RunResult info = Tool({"--device-dir", devices, "info", "--json"});

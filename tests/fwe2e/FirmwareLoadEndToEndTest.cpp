@@ -11,12 +11,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Programs.h"
-#include "app/UserLevel.h"
+#include "support/FileContents.h"
+#include "support/Programs.h"
+#include "support/RunProgram.h"
+#include "support/SimDaemon.h"
+#include "support/ToolSandbox.h"
 
 namespace fwe2e {
 namespace {
 
+using namespace testsupport;
 using nlohmann::json;
 
 constexpr const char* kServiceWord = "fw-test-service";
@@ -41,27 +45,13 @@ std::string RandomBytes(size_t count, uint32_t seed) {
 
 class FirmwareLoadTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::filesystem::create_directories(dir_.File("profile"));
-    std::filesystem::create_directories(dir_.File("devices"));
-    WriteFile(dir_.File("tool.ini"), "[Access]\nService=" + AccessWordLine(kServiceWord) +
-                                         "\nAdmin=" + AccessWordLine(kAdminWord) + "\n");
-    WriteFile(dir_.File("service.key"), std::string(kServiceWord) + "\n");
-    WriteFile(dir_.File("admin.key"), std::string(kAdminWord) + "\n");
-  }
-
-  std::map<std::string, std::string> Env() const {
-    return {{"KESTREL_PROFILE_DIR", dir_.File("profile")}, {"TMPDIR", dir_.File("")}};
-  }
-
   RunResult Tool(const std::string& key, std::vector<std::string> args) {
-    std::vector<std::string> all{"--ini", dir_.File("tool.ini"), "--key-file", dir_.File(key)};
-    all.insert(all.end(), args.begin(), args.end());
-    return RunProgram(ToolBinary(), all, Env());
+    args.insert(args.begin(), {"--key-file", dir_.File(key)});
+    return sandbox_.Tool(args);
   }
 
   RunResult DaemonTool(const std::string& key, std::vector<std::string> args) {
-    args.insert(args.begin(), {"--device-dir", dir_.File("devices")});
+    args.insert(args.begin(), {"--device-dir", sandbox_.DeviceDirectory()});
     return Tool(key, args);
   }
 
@@ -99,13 +89,14 @@ protected:
 
   void StartDaemon() {
     daemon_ = std::make_unique<SimDaemon>(
-        std::vector<std::string>{"--device-dir", dir_.File("devices"), "--state", dir_.File("state.json"),
+        std::vector<std::string>{"--device-dir", sandbox_.DeviceDirectory(), "--state", dir_.File("state.json"),
                                  "--control-socket", dir_.File("control.sock")},
         dir_.File(""));
-    ASSERT_TRUE(daemon_->WaitForDeviceSocket(dir_.File("devices"))) << daemon_->Stderr();
+    ASSERT_TRUE(daemon_->WaitForDeviceSocket(sandbox_.DeviceDirectory())) << daemon_->Stderr();
   }
 
-  TempDir dir_;
+  ToolSandbox sandbox_{{{"Service", kServiceWord}, {"Admin", kAdminWord}}};
+  const TestFolder& dir_ = sandbox_.Folder();
   std::unique_ptr<SimDaemon> daemon_;
 };
 
@@ -155,7 +146,7 @@ TEST_F(FirmwareLoadTest, ADisconnectEndsTheLoadAndASecondLoadSucceeds) {
   EXPECT_EQ(first.exitCode, 1) << "ended by a disconnect, not by a time-out: " << first.err;
   EXPECT_NE(first.err.find("The load stopped while"), std::string::npos) << first.err;
 
-  ASSERT_TRUE(daemon_->WaitForDeviceSocket(dir_.File("devices"))) << daemon_->Stderr();
+  ASSERT_TRUE(daemon_->WaitForDeviceSocket(sandbox_.DeviceDirectory())) << daemon_->Stderr();
   const RunResult second = DaemonTool("service.key", {"firmware", mot, "--json"});
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_EQ(json::parse(second.out)["bytes_written"], 0x20000);

@@ -9,12 +9,16 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "ProcessRunner.h"
+#include "support/Programs.h"
+#include "support/RunProgram.h"
+#include "support/SimDaemon.h"
+#include "support/ToolSandbox.h"
 #include "model/ScanScene.h"
-#include "platform/CSha256.h"
 
 namespace scane2e {
 namespace {
+
+using namespace testsupport;
 
 constexpr const char* kFactoryWord = "scan-test-factory";
 constexpr const char* kServiceWord = "scan-test-service";
@@ -32,16 +36,6 @@ w, h = gray.size
 rows = range(h // 2 - 10, h // 2 + 10)
 print(' '.join(str(sum(gray.getpixel((x, y)) for y in rows) // len(rows)) for x in range(w)))
 )";
-
-std::string BinDir() { return KESTREL_BIN_DIR; }
-
-std::string WordLine(const std::string& word) {
-  std::string upper = word;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return "sha256:" + CSha256::HexDigest(upper);
-}
-
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 // Where the paper runs in a line of column means: the first and the last column brighter
 // than halfway between the backing at the line's start and the paper in its middle.
@@ -63,36 +57,20 @@ class CliScan : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!HaveProgram("identify") || !HaveProgram("tiffinfo")) GTEST_SKIP() << "image tools are not installed";
-    std::filesystem::create_directories(dir_.File("devices"));
-    std::filesystem::create_directories(dir_.File("profile"));
-    WriteText(dir_.File("tool.ini"),
-              "[Access]\nService=" + WordLine(kServiceWord) + "\nFactory=" + WordLine(kFactoryWord) + "\n");
-    WriteText(dir_.File("factory.key"), std::string(kFactoryWord) + "\n");
-    WriteText(dir_.File("service.key"), std::string(kServiceWord) + "\n");
-    socket_ = dir_.File("devices/scanner.sock");
-    ASSERT_TRUE(daemon_.Start(BinDir() + "/m410sim",
-                              {"--socket", socket_, "--state", dir_.File("state.json"), "--latency-us", "0",
-                               "--bytes-per-second", "0"},
-                              dir_.File("daemon.err")))
-        << ReadText(dir_.File("daemon.err"));
-    const ProcessResult paper = RunProcess(BinDir() + "/m410sim", {"paper", "--socket", socket_, "--load", "10"});
+    socket_ = sandbox_.DeviceDirectory() + "/scanner.sock";
+    daemon_ = std::make_unique<SimDaemon>(
+        std::vector<std::string>{"--socket", socket_, "--state", dir_.File("state.json"), "--latency-us", "0",
+                                 "--bytes-per-second", "0"},
+        dir_.File(""));
+    ASSERT_TRUE(daemon_->WaitForSocket(socket_) && daemon_->WaitForSocket(socket_ + ".ctl")) << daemon_->Stderr();
+    const RunResult paper = RunProgram(SimBinary(), {"paper", "--socket", socket_, "--load", "10"});
     ASSERT_EQ(paper.exitCode, 0) << paper.err;
   }
 
-  static std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
-  ProcessResult Tool(std::vector<std::string> args, const std::string& key = "factory.key") {
+  RunResult Tool(std::vector<std::string> args, const std::string& key = "factory.key") {
     args.insert(args.begin(),
-                {"--ini", dir_.File("tool.ini"), "--key-file", dir_.File(key), "--device-dir", dir_.File("devices")});
-    // The tool writes its reference files and previews into the current folder.
-    return RunProcess(BinDir() + "/m410tool", args,
-                      {{"KESTREL_PROFILE_DIR", dir_.File("profile")}, {"TMPDIR", dir_.Path()}, {"KESTREL_DEVICE_DIR", ""}},
-                      dir_.Path());
+                {"--key-file", dir_.File(key), "--device-dir", sandbox_.DeviceDirectory()});
+    return sandbox_.Tool(args);
   }
 
   struct Seen {
@@ -103,7 +81,7 @@ protected:
     std::vector<int> means;
   };
   Seen Pillow(const std::string& file) {
-    const ProcessResult result = RunProcess(Python(), {"-c", kColumnMeans, file});
+    const RunResult result = RunProgram(Python(), {"-c", kColumnMeans, file});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     Seen seen;
     std::stringstream text(result.out);
@@ -112,8 +90,9 @@ protected:
     return seen;
   }
 
-  TempFolder dir_;
-  SimDaemonProcess daemon_;
+  ToolSandbox sandbox_{{{"Service", kServiceWord}, {"Factory", kFactoryWord}}};
+  const TestFolder& dir_ = sandbox_.Folder();
+  std::unique_ptr<SimDaemon> daemon_;
   std::string socket_;
 };
 
@@ -135,14 +114,14 @@ TEST_F(CliScan, PagesShowTheSheetWhereTheSimulatorPutIt) {
     std::vector<std::string> args{"scan", "-o", file, "--resolution", "300", "--json"};
     if (c.colour) args.push_back("--color");
     if (c.duplex) args.insert(args.end(), {"--side", "duplex"});
-    const ProcessResult run = Tool(args);
+    const RunResult run = Tool(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json result = nlohmann::json::parse(run.out);
     const int sides = c.duplex ? 2 : 1;
     EXPECT_EQ(result["width"], perSide * sides);
     EXPECT_EQ(result["file"], file);
 
-    EXPECT_EQ(RunProcess("identify", {"-format", "%w %h %m", file}).out,
+    EXPECT_EQ(RunProgram("identify", {"-format", "%w %h %m", file}).out,
               fmt::format("{} {} BMP3", perSide * sides, result["height"].get<int>()));
     const Seen seen = Pillow(file);
     EXPECT_EQ(seen.width, perSide * sides);
@@ -164,9 +143,9 @@ TEST_F(CliScan, PagesShowTheSheetWhereTheSimulatorPutIt) {
 
 TEST_F(CliScan, TiffTestScanHoldsBothSidesAtSixteenBits) {
   const std::string file = dir_.File("capture.tif");
-  const ProcessResult run = Tool({"scan", "-o", file, "--resolution", "300"});
+  const RunResult run = Tool({"scan", "-o", file, "--resolution", "300"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::string info = RunProcess("tiffinfo", {file}).out;
+  const std::string info = RunProgram("tiffinfo", {file}).out;
   EXPECT_NE(info.find("Image Width: 5104"), std::string::npos) << info;
   EXPECT_NE(info.find("Bits/Sample: 16"), std::string::npos) << info;
   EXPECT_NE(info.find("Photometric Interpretation: min-is-black"), std::string::npos) << info;
@@ -177,15 +156,15 @@ TEST_F(CliScan, TiffTestScanHoldsBothSidesAtSixteenBits) {
 
 TEST_F(CliScan, RefusalsWriteNothing) {
   const std::string file = dir_.File("refused.tif");
-  const ProcessResult duplex = Tool({"scan", "-o", file, "--side", "duplex"});
+  const RunResult duplex = Tool({"scan", "-o", file, "--side", "duplex"});
   EXPECT_EQ(duplex.exitCode, 1);
   EXPECT_NE(duplex.err.find("Duplex is not support"), std::string::npos) << duplex.err;
-  const ProcessResult level = Tool({"scan", "-o", dir_.File("x.bmp")}, "service.key");
+  const RunResult level = Tool({"scan", "-o", dir_.File("x.bmp")}, "service.key");
   EXPECT_EQ(level.exitCode, 1);
   EXPECT_NE(level.err.find("user level 5"), std::string::npos) << level.err;
-  const ProcessResult format = Tool({"scan", "-o", dir_.File("x.png")});
+  const RunResult format = Tool({"scan", "-o", dir_.File("x.png")});
   EXPECT_EQ(format.exitCode, 2);
-  const ProcessResult shading = Tool({"scan", "-o", file, "--shading", "scan"});
+  const RunResult shading = Tool({"scan", "-o", file, "--shading", "scan"});
   EXPECT_EQ(shading.exitCode, 2);
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_FALSE(std::filesystem::exists(dir_.File("x.bmp")));

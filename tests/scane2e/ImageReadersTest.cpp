@@ -7,12 +7,16 @@
 #include <regex>
 #include <vector>
 
-#include "ProcessRunner.h"
+#include "support/Programs.h"
+#include "support/RunProgram.h"
+#include "support/TestFolder.h"
 #include "scan/BmpWriter.h"
 #include "scan/TiffWriter.h"
 
 namespace scane2e {
 namespace {
+
+using namespace testsupport;
 
 // Size, mode, resolution and chosen pixels as Pillow sees them; one line each.
 constexpr const char* kPillowScript = R"(import sys
@@ -34,8 +38,8 @@ protected:
       if (!HaveProgram(program)) GTEST_SKIP() << program << " is not installed";
   }
 
-  ProcessResult Run(const std::string& program, const std::vector<std::string>& args) {
-    ProcessResult result = RunProcess(program, args);
+  RunResult Run(const std::string& program, const std::vector<std::string>& args) {
+    RunResult result = RunProgram(program, args);
     EXPECT_EQ(result.exitCode, 0) << program << ": " << result.err;
     return result;
   }
@@ -44,7 +48,7 @@ protected:
   std::vector<std::string> Pillow(const std::string& file, const std::vector<std::string>& pixels) {
     std::vector<std::string> args{"-c", kPillowScript, file};
     args.insert(args.end(), pixels.begin(), pixels.end());
-    const ProcessResult result = Run(Python(), args);
+    const RunResult result = Run(Python(), args);
     std::vector<std::string> lines;
     std::stringstream text(result.out);
     for (std::string line; std::getline(text, line);) lines.push_back(line);
@@ -55,7 +59,7 @@ protected:
     return Run("identify", {"-format", "%w %h %z %[channels]", file}).out;
   }
 
-  TempFolder dir_;
+  TestFolder dir_;
 };
 
 bool Has(const std::string& text, const std::string& pattern) {

@@ -34,34 +34,34 @@ TEST_F(CommandLineTest, BadUsageExitsWithTwo) {
     std::string shown;
     for (const auto& a : args) shown += a + " ";
     SCOPED_TRACE(shown);
-    CommandResult r = RunSim(args);
+    RunResult r = RunSim(args);
     EXPECT_EQ(r.exitCode, 2) << r.err;
-    EXPECT_FALSE(Exists(socket));
+    EXPECT_FALSE(PathExists(socket));
   }
 }
 
 TEST_F(CommandLineTest, ClientWithoutDaemonFails) {
-  CommandResult r = RunSim({"state", "--socket", dir_.File("nobody.sock")});
+  RunResult r = RunSim({"state", "--socket", dir_.File("nobody.sock")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("no daemon"), std::string::npos) << r.err;
 }
 
 TEST_F(CommandLineTest, RawRequestsReachTheDeviceAndErrorsSetTheExitCode) {
   auto daemon = Start();
-  CommandResult state = RunSim({"ctl", "--socket", Socket(), R"({"op":"state"})"});
+  RunResult state = RunSim({"ctl", "--socket", Socket(), R"({"op":"state"})"});
   EXPECT_EQ(state.exitCode, 0) << state.err;
   json reply = json::parse(state.out, nullptr, false);
   ASSERT_TRUE(reply.is_object()) << state.out;
   EXPECT_EQ(reply.value("ok", false), true);
 
-  CommandResult unknown = RunSim({"ctl", "--socket", Socket(), R"({"op":"no-such-op"})"});
+  RunResult unknown = RunSim({"ctl", "--socket", Socket(), R"({"op":"no-such-op"})"});
   EXPECT_EQ(unknown.exitCode, 1);
   EXPECT_FALSE(unknown.err.empty());
 }
 
 TEST_F(CommandLineTest, StatePrintsTheDeviceState) {
   auto daemon = Start();
-  CommandResult state = RunSim({"state", "--socket", Socket()});
+  RunResult state = RunSim({"state", "--socket", Socket()});
   ASSERT_EQ(state.exitCode, 0) << state.err;
   json shown = json::parse(state.out, nullptr, false);
   ASSERT_TRUE(shown.is_object()) << state.out;

@@ -102,8 +102,8 @@ TEST_F(ControlSocketTest, StopRequestIsAnsweredThenTheDaemonEnds) {
   EXPECT_EQ(reply.value("ok", false), true) << reply;
   EXPECT_TRUE(client.Closed());
   EXPECT_EQ(daemon->WaitForExit(), 0) << daemon->Stderr();
-  EXPECT_FALSE(Exists(Socket()));
-  EXPECT_TRUE(Exists(State()));
+  EXPECT_FALSE(PathExists(Socket()));
+  EXPECT_TRUE(PathExists(State()));
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 
 #include "StiWireProtocol.h"
 #include "sime2e/SimDaemonFixture.h"
-#include "sime2e/SimProcess.h"
 #include "sime2e/WireTestClient.h"
 
 namespace sime2e {
@@ -74,7 +73,7 @@ TEST_F(SimDaemonTest, ControlChangesAreSeenThroughCommands) {
            {"paper", "--socket", Socket(), "--load", "2"},
            {"cover", "--socket", Socket(), "open"},
            {"key", "--socket", Socket(), "start"}}) {
-    CommandResult r = RunSim(change);
+    RunResult r = RunSim(change);
     ASSERT_EQ(r.exitCode, 0) << change[0] << ": " << r.err;
   }
   EXPECT_EQ(SensorWord(client) & (kStartKey | kCoverOpen | kTrayPaper),
@@ -90,7 +89,7 @@ TEST_F(SimDaemonTest, InjectedSenseFailsTheCommandAndIsFetchedWithRequestSense) 
   auto daemon = Start();
   WireTestClient client(Socket());
   ASSERT_EQ(client.Lock(60'000), stiwire::kOk);
-  CommandResult armed = RunSim({"fault", "--socket", Socket(), "sense", "--opcode", "0x12",
+  RunResult armed = RunSim({"fault", "--socket", Socket(), "sense", "--opcode", "0x12",
                                 "--sense-key", "2", "--asc", "0x3A", "--ascq", "1"});
   ASSERT_EQ(armed.exitCode, 0) << armed.err;
 
@@ -113,7 +112,7 @@ TEST_F(SimDaemonTest, InjectedSenseFailsTheCommandAndIsFetchedWithRequestSense) 
   ASSERT_EQ(RunSim({"fault", "--socket", Socket(), "--clear"}).exitCode, 0);
   EXPECT_EQ(client.PassThrough(kInquiry36, 36).status, 1u);
 
-  CommandResult bad = RunSim({"fault", "--socket", Socket(), "meltdown"});
+  RunResult bad = RunSim({"fault", "--socket", Socket(), "meltdown"});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.err.find("meltdown"), std::string::npos) << bad.err;
 }
@@ -158,7 +157,7 @@ TEST_F(SimDaemonTest, RestartDropsConnectionsAndTheSocketComesBack) {
   EXPECT_EQ(boot.escapeResult, stiwire::kOk);
   EXPECT_EQ(boot.status, 1u);
 
-  EXPECT_TRUE(WaitUntil([&] { return !Exists(Socket()); })) << daemon->Stderr();
+  EXPECT_TRUE(WaitUntil([&] { return !PathExists(Socket()); })) << daemon->Stderr();
   EXPECT_TRUE(booter.ClosedByPeer(20'000));
   EXPECT_TRUE(bystander.ClosedByPeer(20'000));
   ASSERT_TRUE(daemon->WaitForSocket(Socket())) << daemon->Stderr();
@@ -177,15 +176,15 @@ TEST_F(SimDaemonTest, UnpluggedDeviceStaysAwayUntilPluggedInAgain) {
   auto daemon = Start();
   WireTestClient client(Socket());
   ASSERT_EQ(client.Lock(60'000), stiwire::kOk);
-  CommandResult armed =
+  RunResult armed =
       RunSim({"fault", "--socket", Socket(), "disconnect", "--after", "1", "--stay-away"});
   ASSERT_EQ(armed.exitCode, 0) << armed.err;
 
   EXPECT_EQ(client.PassThrough(kInquiry36, 36).status, 1u);  // the one command answered
   EXPECT_TRUE(client.ClosedByPeer(20'000));
-  EXPECT_FALSE(Exists(Socket()));
+  EXPECT_FALSE(PathExists(Socket()));
   // Long past the re-enumeration delay it is still away; the control socket still works.
-  EXPECT_FALSE(WaitUntil([&] { return Exists(Socket()); }, std::chrono::milliseconds(1000)));
+  EXPECT_FALSE(WaitUntil([&] { return PathExists(Socket()); }, std::chrono::milliseconds(1000)));
   EXPECT_TRUE(Ctl({{"op", "state"}}).value("ok", false));
 
   EXPECT_TRUE(Ctl({{"op", "plug"}, {"present", true}}).value("ok", false));
@@ -205,9 +204,9 @@ TEST_F(SimDaemonTest, StopsCleanlyOnSignalsAndSavesTheState) {
       daemon->Signal(signal);
       EXPECT_EQ(daemon->WaitForExit(), 0) << daemon->Stderr();
     }
-    EXPECT_FALSE(Exists(Socket()));
-    EXPECT_FALSE(Exists(Control()));
-    EXPECT_TRUE(Exists(State()));
+    EXPECT_FALSE(PathExists(Socket()));
+    EXPECT_FALSE(PathExists(Control()));
+    EXPECT_TRUE(PathExists(State()));
   }
 }
 
@@ -230,8 +229,8 @@ TEST_F(SimDaemonTest, StopDoesNotWaitForAClientThatStopsReading) {
 
   daemon->Signal(SIGTERM);
   EXPECT_EQ(daemon->WaitForExit(std::chrono::seconds(60)), 0) << daemon->Stderr();
-  EXPECT_FALSE(Exists(Socket()));
-  EXPECT_TRUE(Exists(State()));
+  EXPECT_FALSE(PathExists(Socket()));
+  EXPECT_TRUE(PathExists(State()));
 }
 
 TEST_F(SimDaemonTest, StopDoesNotWaitForAConnectionWaitingForTheLock) {
@@ -246,17 +245,17 @@ TEST_F(SimDaemonTest, StopDoesNotWaitForAConnectionWaitingForTheLock) {
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(daemon->WaitForExit(std::chrono::seconds(60)), 0) << daemon->Stderr();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
-  EXPECT_TRUE(Exists(State()));
+  EXPECT_TRUE(PathExists(State()));
 }
 
 TEST_F(SimDaemonTest, StopSubcommandEndsTheDaemon) {
   auto daemon = Start();
-  CommandResult stop = RunSim({"stop", "--socket", Socket()});
+  RunResult stop = RunSim({"stop", "--socket", Socket()});
   EXPECT_EQ(stop.exitCode, 0) << stop.err;
   EXPECT_EQ(daemon->WaitForExit(), 0) << daemon->Stderr();
-  EXPECT_FALSE(Exists(Socket()));
-  EXPECT_FALSE(Exists(Control()));
-  EXPECT_TRUE(Exists(State()));
+  EXPECT_FALSE(PathExists(Socket()));
+  EXPECT_FALSE(PathExists(Control()));
+  EXPECT_TRUE(PathExists(State()));
 }
 
 TEST_F(SimDaemonTest, InspectWritesTheFlashAsValidSRecords) {
@@ -266,7 +265,7 @@ TEST_F(SimDaemonTest, InspectWritesTheFlashAsValidSRecords) {
     ASSERT_EQ(daemon->WaitForExit(), 0) << daemon->Stderr();
   }
   std::string mot = dir_.File("flash.mot");
-  CommandResult inspect = RunSim({"inspect", "--state", State(), "--flash-out", mot});
+  RunResult inspect = RunSim({"inspect", "--state", State(), "--flash-out", mot});
   ASSERT_EQ(inspect.exitCode, 0) << inspect.err;
   json shown = json::parse(inspect.out, nullptr, false);
   ASSERT_FALSE(shown.is_discarded()) << inspect.out;
@@ -288,7 +287,7 @@ TEST_F(SimDaemonTest, InspectWritesTheFlashAsValidSRecords) {
 }
 
 TEST_F(SimDaemonTest, InspectOfAMissingStateFails) {
-  CommandResult inspect = RunSim({"inspect", "--state", dir_.File("none.json")});
+  RunResult inspect = RunSim({"inspect", "--state", dir_.File("none.json")});
   EXPECT_EQ(inspect.exitCode, 1);
   EXPECT_FALSE(inspect.err.empty());
 }
@@ -296,7 +295,7 @@ TEST_F(SimDaemonTest, InspectOfAMissingStateFails) {
 TEST_F(SimDaemonTest, DeviceDirectoryNamesTheSocketAfterTheDevice) {
   std::string devices = dir_.File("devices");
   ASSERT_EQ(::mkdir(devices.c_str(), 0700), 0);
-  SimDaemonProcess daemon({"--device-dir", devices, "--latency-us", "0"}, dir_.Path());
+  SimDaemon daemon({"--device-dir", devices, "--latency-us", "0"}, dir_.Path());
   std::filesystem::path socketPath;
   ASSERT_TRUE(WaitUntil([&] {
     for (const auto& entry : std::filesystem::directory_iterator(devices)) {

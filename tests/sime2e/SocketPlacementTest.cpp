@@ -39,33 +39,33 @@ TEST_F(SocketPlacementTest, RefusesToReplaceAFileThatIsNotASocket) {
     SCOPED_TRACE(victim);
     std::string path = std::string(victim) == "device" ? Socket() : Control();
     { std::ofstream(path) << "precious"; }
-    CommandResult r = RunSim({"serve", "--socket", Socket(), "--latency-us", "0"});
+    RunResult r = RunSim({"serve", "--socket", Socket(), "--latency-us", "0"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("not a socket"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(path), "precious");
     std::remove(path.c_str());
-    EXPECT_FALSE(Exists(Socket()));
-    EXPECT_FALSE(Exists(Control()));
+    EXPECT_FALSE(PathExists(Socket()));
+    EXPECT_FALSE(PathExists(Control()));
   }
 }
 
 TEST_F(SocketPlacementTest, RefusesAMissingDirectory) {
   std::string socket = dir_.File("no/such/dir/dev.sock");
-  CommandResult r = RunSim({"serve", "--socket", socket});
+  RunResult r = RunSim({"serve", "--socket", socket});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("does not exist"), std::string::npos) << r.err;
 }
 
 TEST_F(SocketPlacementTest, RefusesAStateFileInAMissingDirectory) {
-  CommandResult r = RunSim({"serve", "--socket", Socket(), "--state", dir_.File("no/state.json")});
+  RunResult r = RunSim({"serve", "--socket", Socket(), "--state", dir_.File("no/state.json")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("does not exist"), std::string::npos) << r.err;
-  EXPECT_FALSE(Exists(Socket()));
-  EXPECT_FALSE(Exists(Control()));
+  EXPECT_FALSE(PathExists(Socket()));
+  EXPECT_FALSE(PathExists(Control()));
 }
 
 TEST_F(SocketPlacementTest, RefusesAPathTooLongForASocket) {
-  CommandResult r = RunSim({"serve", "--socket", dir_.File(std::string(120, 'x'))});
+  RunResult r = RunSim({"serve", "--socket", dir_.File(std::string(120, 'x'))});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("too long"), std::string::npos) << r.err;
 }
@@ -80,7 +80,7 @@ TEST_F(SocketPlacementTest, ReplacesASocketNobodyServes) {
 
 TEST_F(SocketPlacementTest, SecondDaemonOnTheSamePathIsRefused) {
   auto first = Start();
-  CommandResult second = RunSim({"serve", "--socket", Socket(), "--latency-us", "0"});
+  RunResult second = RunSim({"serve", "--socket", Socket(), "--latency-us", "0"});
   EXPECT_EQ(second.exitCode, 1);
   EXPECT_NE(second.err.find("already serving"), std::string::npos) << second.err;
   // The first daemon keeps both of its sockets.
@@ -91,13 +91,13 @@ TEST_F(SocketPlacementTest, SecondDaemonOnTheSamePathIsRefused) {
 
 TEST_F(SocketPlacementTest, ControlSocketCanLiveElsewhere) {
   std::string control = dir_.File("elsewhere.ctl");
-  SimDaemonProcess daemon({"--socket", Socket(), "--control-socket", control}, dir_.Path());
+  SimDaemon daemon({"--socket", Socket(), "--control-socket", control}, dir_.Path());
   ASSERT_TRUE(daemon.WaitForSocket(control)) << daemon.Stderr();
-  EXPECT_FALSE(Exists(Control()));
-  CommandResult stop = RunSim({"stop", "--control-socket", control});
+  EXPECT_FALSE(PathExists(Control()));
+  RunResult stop = RunSim({"stop", "--control-socket", control});
   EXPECT_EQ(stop.exitCode, 0) << stop.err;
   EXPECT_EQ(daemon.WaitForExit(), 0);
-  EXPECT_FALSE(Exists(control));
+  EXPECT_FALSE(PathExists(control));
 }
 
 }  // namespace
