@@ -33,6 +33,8 @@ VirtualDevice::~VirtualDevice() {
   sti::StiDeviceRegistry::Instance().RemoveLocalDevice(id_);
 }
 
+void VirtualDevice::AnnounceArrival() { sti::StiDeviceRegistry::Instance().SetLocalPresence(id_, true); }
+
 nlohmann::json VirtualDevice::Control(const nlohmann::json& request) {
   nlohmann::json reply = device_->Control(request);
   EXPECT_TRUE(reply.value("ok", false)) << request.dump() << " -> " << reply.dump();

@@ -21,6 +21,8 @@ public:
 
   sim::VirtualScanner& Device() { return *device_; }
   nlohmann::json Control(const nlohmann::json& request);
+  // Tells the waiters a device has arrived, as a second plug-in event would.
+  void AnnounceArrival();
   // How often the device came back after being away.
   int Returns() const { return returns_.load(); }
 

@@ -1,7 +1,9 @@
 #include <QMessageBox>
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "AppHarness.h"
+#include "GuiWait.h"
 #include "ModalDriver.h"
 #include "device/CCmdError.h"
 #include "gui/device/CFactoryWaitDeviceDlg.h"
@@ -91,6 +93,31 @@ TEST(WaitDeviceArrivalTest, RestartsAndReopensTheScanner) {
   EXPECT_GT(harness.Device().Returns(), returnsBefore);
   EXPECT_EQ(scanner.ReadTotalCount(), 1234);
   EXPECT_FALSE(scanner.IsBootMode());
+}
+
+TEST(WaitDeviceArrivalTest, EachArrivalPostponesTheReopen) {
+  AppHarness harness(1);
+  harness.DecideAndOpen();
+  const int returnsBefore = harness.Device().Returns();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point secondArrival;
+  CWaitDeviceArrival wait("Wait!");
+  ModalDriver driver;
+  driver.OnDialog("WaitDeviceArrival", [&](CDialog&) {
+    // The device's own return starts the 4-second wait; another arrival 1.5 s into it
+    // starts it again.
+    ASSERT_TRUE(WaitFor([&] { return harness.Device().Returns() > returnsBefore; }));
+    const Clock::time_point firstSeen = Clock::now();
+    WaitFor([&] { return Clock::now() - firstSeen >= std::chrono::milliseconds(1500); }, 5000);
+    secondArrival = Clock::now();
+    harness.Device().AnnounceArrival();
+  });
+  EXPECT_EQ(wait.DoModal(), kIdOk);
+  ASSERT_TRUE(driver.Finished());
+  // Timers may fire a little early (5 %), never 1.5 s early.
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - secondArrival);
+  EXPECT_GE(waited.count(), 3800);
+  EXPECT_TRUE(harness.Scanner().IsNormalMode());
 }
 
 TEST(FactoryWaitDeviceTest, ArrivalNeedsTheMakersVendorAndAKnownProduct) {
