@@ -68,6 +68,8 @@ int ToolCommandLine::Run(int argc, const char* const* argv, std::ostream& out, s
   std::vector<std::unique_ptr<CliCommand>> commands = MakeCommands();
   std::vector<std::pair<CLI::App*, CliCommand*>> registered;
   for (auto& command : commands) registered.emplace_back(command->Register(app), command.get());
+  // Set after the commands exist: subcommands take the footer of their parent when made.
+  app.footer("Without a command the service menu window (m410gui) opens, with the options above.");
 
   try {
     app.parse(argc, argv);
