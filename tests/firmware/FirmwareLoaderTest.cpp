@@ -158,12 +158,7 @@ TEST_F(FirmwareLoaderTest, AFileWithNothingForTheFlashIsRefused) {
 }
 
 TEST_F(FirmwareLoaderTest, AScannerInItsBootFirmwareGetsNoRestart) {
-  scanner_->Boot();
-  WaitForPresence(false);
-  WaitForPresence(true);
-  scanner_->Close();
-  OpenScanner();
-  ASSERT_TRUE(scanner_->IsBootMode());
+  ASSERT_NO_FATAL_FAILURE(RestartIntoBootFirmware());
 
   const std::string path = WriteMot("fw.mot", 0x10000000, Image("2.00", 0x100, 24));
   CFirmwareLoader loader(&map_, ShortTimings());

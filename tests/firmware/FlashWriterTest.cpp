@@ -127,12 +127,7 @@ TEST_F(FlashWriterTest, OnTheApplicationFirmwareTheFirstEraseBlockIsErasedFirst)
 TEST_F(FlashWriterTest, OnTheBootFirmwareNothingIsErasedFirst) {
   Plug();
   OpenScanner();
-  scanner_->Boot();
-  WaitForPresence(false);
-  WaitForPresence(true);
-  scanner_->Close();
-  OpenScanner();
-  ASSERT_TRUE(scanner_->IsBootMode());
+  ASSERT_NO_FATAL_FAILURE(RestartIntoBootFirmware());
   ASSERT_EQ(scanner_->GetRevision()[0], 'B');
   ASSERT_EQ(Run(TwoSmallBlocks(), {{0x10000000, {1}}, {0x10070000, {2}}}), 1);
   EXPECT_EQ(Opcodes(), (std::vector<int>{kErase, kWrite, kErase, kWrite, kRead, kRead}));

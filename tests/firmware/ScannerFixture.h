@@ -14,6 +14,16 @@ protected:
     VirtualScannerFixture::OpenScanner(flags);
     TakeHistory();
   }
+
+  // Restarts the open scanner into its boot firmware and opens it again there.
+  void RestartIntoBootFirmware() {
+    scanner_->Boot();
+    WaitForPresence(false);
+    WaitForPresence(true);
+    scanner_->Close();
+    OpenScanner();
+    ASSERT_TRUE(scanner_->IsBootMode());
+  }
 };
 
 }  // namespace fwtest
