@@ -1,0 +1,10 @@
+#pragma once
+#include "check/CMotor.h"
+
+// The cooling fan.
+class CFan : public CMotor {
+public:
+  using CMotor::CMotor;
+  void TurnOn() override;
+  void TurnOff() override;
+};
