@@ -1,0 +1,6 @@
+#include "adjust/AdjustmentSelection.h"
+
+AdjustmentProcedures StandardAdjustmentProcedures() {
+  AdjustmentProcedures procedures;
+  return procedures;
+}
