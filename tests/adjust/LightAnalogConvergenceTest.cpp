@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "adjust/AdjustedValues.h"
 #include "adjust/AnalogChannels.h"
 #include "adjust/CAdjustReader.h"
 #include "adjust/CAnaproAdjustment.h"
@@ -73,9 +74,10 @@ protected:
     return profile.SplitHalves();
   }
 
-  // Reads the adjust data the device now uses and checks it against the record.
-  void ExpectDeviceHolds(const tagSETTING& r) {
-    const CCDB_AdjustData held = scanner_->ReadAdjustData();
+  // Hands the result to the device and checks that the device reports the record's values.
+  void ExpectDeviceTakesResult(bool adjustedLeds) {
+    const CCDB_AdjustData held = WriteAdjustedValues(*scanner_, adjustedLeds);
+    const tagSETTING& r = scanner_->Record();
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(held.Get8(i), r.gain[0][analog::kGroupFrontRgb + i]);
       EXPECT_EQ(held.Get8(20 + i), r.gain[0][analog::kGroupBackRgb + i]);
@@ -93,6 +95,7 @@ TEST_P(LightAnalogConvergence, LampAndAnalogReachDarkAndWhiteTargets) {
   ASSERT_TRUE(CAnaproAdjustment(*scanner_).AdjustLampAnapro());
   const tagSETTING& r = scanner_->Record();
   EXPECT_EQ(r.duplex, 1);
+  ExpectDeviceTakesResult(false);
 
   const auto [darkFront, darkBack] = Read(255);
   ExpectDarkOnTarget(darkFront.Min().value, r.gain[0][0], "front");
@@ -101,7 +104,6 @@ TEST_P(LightAnalogConvergence, LampAndAnalogReachDarkAndWhiteTargets) {
       CLightAdjustment(*scanner_).GetLevel(CLightAdjustment::LevelKind::kCurrent);
   EXPECT_NEAR(white.front, 3000, 3000 * 3 / 100) << "gain " << int(r.gain[0][0]);
   EXPECT_NEAR(white.back, 3000, 3000 * 3 / 100) << "gain " << int(r.gain[0][1]);
-  ExpectDeviceHolds(scanner_->Record());
 }
 
 // The per-mode LED search brings each colour's LED, alone at the default gain, to its row's
@@ -136,6 +138,7 @@ TEST_P(LightAnalogConvergence, LedSearchThenAnaproReachTheirTargets) {
   EXPECT_EQ(0, std::memcmp(r.gain[0], r.gain[1], tagSETTING::kGroupBytes)) << "saved and live gains agree";
   EXPECT_EQ(0, std::memcmp(r.offset[0], r.offset[1], tagSETTING::kGroupBytes)) << "saved and live offsets agree";
   EXPECT_EQ(r.gain[2][0], r.gain[0][0]) << "the gray mode's gains are kept";
+  ExpectDeviceTakesResult(true);
 
   const auto [darkFront, darkBack] = Read(255);
   ExpectDarkOnTarget(darkFront.Min().value, r.gain[0][0], "front");
@@ -152,7 +155,6 @@ TEST_P(LightAnalogConvergence, LedSearchThenAnaproReachTheirTargets) {
   const auto [whiteFront, whiteBack] = Read(253);
   EXPECT_NEAR(whiteFront.Max().value, 3685, 3685 * 3 / 100) << "gain " << int(finalRecord.gain[0][0]);
   EXPECT_NEAR(whiteBack.Max().value, 3685, 3685 * 3 / 100) << "gain " << int(finalRecord.gain[0][1]);
-  ExpectDeviceHolds(scanner_->Record());
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LightAnalogConvergence, ::testing::ValuesIn(kDevices),
