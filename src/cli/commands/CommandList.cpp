@@ -15,5 +15,9 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
   commands.push_back(MakeFirmwareCommand());
   commands.push_back(MakeHashWordCommand());
   commands.push_back(MakeScanCommand());
+  commands.push_back(MakeRegistrationCommand());
+  commands.push_back(MakeDfdCommand());
+  commands.push_back(MakeFeedSensorCommand());
+  commands.push_back(MakeScaleRateCommand());
   return commands;
 }

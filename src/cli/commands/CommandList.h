@@ -20,3 +20,7 @@ std::unique_ptr<CliCommand> MakeMemWriteCommand();
 std::unique_ptr<CliCommand> MakeHashWordCommand();
 std::unique_ptr<CliCommand> MakeScanCommand();
 std::unique_ptr<CliCommand> MakeFirmwareCommand();
+std::unique_ptr<CliCommand> MakeRegistrationCommand();
+std::unique_ptr<CliCommand> MakeDfdCommand();
+std::unique_ptr<CliCommand> MakeFeedSensorCommand();
+std::unique_ptr<CliCommand> MakeScaleRateCommand();
