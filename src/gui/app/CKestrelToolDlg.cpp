@@ -21,6 +21,7 @@
 #include "gui/firmware/CFirmLoadDialog.h"
 #include "gui/framework/PaintedPictures.h"
 #include "gui/scan/CTesselSettingDlg.h"
+#include "gui/service/CTestDlg.h"
 #include "gui/scanner/CCountersDlg.h"
 #include "platform/Translate.h"
 #include "scanner/CScannerKestrel.h"
@@ -317,6 +318,12 @@ void CKestrelToolDlg::OnCommand(int id, int code) {
       UpdateInfo();
       break;
     }
+    case kIdTest: {
+      CTestDlg test;
+      test.DoModal();
+      UpdateInfo();
+      break;
+    }
     case kIdTestScan: {
       CTesselSettingDlg tessel;
       tessel.DoModal();
@@ -348,7 +355,6 @@ void CKestrelToolDlg::OnCommand(int id, int code) {
     case kIdDconCheck:
     case kIdManualAdjust:
     case kIdCmosMonitor:
-    case kIdTest:
     case kIdAdCon:
     case kIdHardware:
     case kIdLightByPlate:
