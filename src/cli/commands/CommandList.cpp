@@ -19,5 +19,8 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
   commands.push_back(MakeDfdCommand());
   commands.push_back(MakeFeedSensorCommand());
   commands.push_back(MakeScaleRateCommand());
+  commands.push_back(MakeAdjustCommand());
+  commands.push_back(MakeSensorsCommand());
+  commands.push_back(MakeAnalogCheckCommand());
   return commands;
 }

@@ -24,3 +24,6 @@ std::unique_ptr<CliCommand> MakeRegistrationCommand();
 std::unique_ptr<CliCommand> MakeDfdCommand();
 std::unique_ptr<CliCommand> MakeFeedSensorCommand();
 std::unique_ptr<CliCommand> MakeScaleRateCommand();
+std::unique_ptr<CliCommand> MakeAdjustCommand();
+std::unique_ptr<CliCommand> MakeSensorsCommand();
+std::unique_ptr<CliCommand> MakeAnalogCheckCommand();
