@@ -1,6 +1,8 @@
 #include "adjust/PaperAdjustSetup.h"
 
 #include "adjust/CAdjustLineDecoder.h"
+#include "adjust/CAnaproAdjustment.h"
+#include "device/CCmdError.h"
 #include "app/Log.h"
 #include "app/Operator.h"
 #include "platform/Translate.h"
@@ -26,9 +28,16 @@ void PreparePaperAdjustScan(CScanner& scanner, const LampAdjustStep& lampStep) {
   addOn.Set8(6, 1);
   scanner.DefineScanMode(addOn);
   scanner.ObjectPosition(kPositionCheckSheet);
-  if (!lampStep) scanner.ApplyAdjustData(scanner.ReadAdjustData());
   scanner.WriteAdjustData(scanner.BuildAdjustData());
-  if (lampStep) lampStep(scanner);
+  if (lampStep) {
+    lampStep(scanner);
+  } else {
+    LampAndAnalogStep(scanner);
+  }
+}
+
+void LampAndAnalogStep(CScanner& scanner) {
+  if (!CAnaproAdjustment(scanner).AdjustLampAnapro()) throw CCmdError(Translate("Adjustment failed."));
 }
 
 void ShowAdjustProgress(const std::string& text) {
