@@ -22,5 +22,7 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
   commands.push_back(MakeAdjustCommand());
   commands.push_back(MakeSensorsCommand());
   commands.push_back(MakeAnalogCheckCommand());
+  commands.push_back(MakeShadingCommand());
+  commands.push_back(MakeConnectCheckCommand());
   return commands;
 }

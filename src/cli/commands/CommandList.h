@@ -27,3 +27,5 @@ std::unique_ptr<CliCommand> MakeScaleRateCommand();
 std::unique_ptr<CliCommand> MakeAdjustCommand();
 std::unique_ptr<CliCommand> MakeSensorsCommand();
 std::unique_ptr<CliCommand> MakeAnalogCheckCommand();
+std::unique_ptr<CliCommand> MakeShadingCommand();
+std::unique_ptr<CliCommand> MakeConnectCheckCommand();
