@@ -204,10 +204,11 @@ TEST(MainMenuTest, FunctionsOfLaterVersionsSayTheyAreNotAvailable) {
         EXPECT_NE(ModalDriver::TextOf(box).find("not available"), std::string::npos);
         ModalDriver::Press(box, QMessageBox::Ok);
       })
-      // All Adjustment stops at the first step that cannot run: one box, no "Completed".
+      // All Adjustment stops at the first step that fails: the double-feed adjustment finds
+      // no paper, and no "Completed" follows.
       .OnDialog("M410M400 Tool", [](CDialog& menu) { menu.SendCommand(Menu::kIdAllAdjustment); })
       .OnMessageBox([](QMessageBox& box) {
-        EXPECT_EQ(box.windowTitle().toStdString(), "Registration Adjustment");
+        EXPECT_EQ(ModalDriver::TextOf(box), "Not Paper");
         ModalDriver::Press(box, QMessageBox::Ok);
       })
       // Scale rate asks first; Cancel ends it there.
@@ -224,6 +225,23 @@ TEST(MainMenuTest, FunctionsOfLaterVersionsSayTheyAreNotAvailable) {
       });
   Menu menu;
   menu.DoModal();
+}
+
+TEST(MainMenuTest, ScaleRateAdjustmentRunsInTheAdjustmentWindow) {
+  AppHarness harness(6);
+  harness.DecideAndOpen();
+  harness.Scanner().WriteScaleRate(30000);
+  harness.Device().Control({{"op", "target"}, {"sheet", "scale-chart"}});
+  harness.Device().Control({{"op", "paper"}, {"load", 1}});
+  ModalDriver driver;
+  driver.OnDialog("M410M400 Tool", [](CDialog& menu) { menu.ClickItem(Menu::kIdScaleRate); })
+      .OnMessageBox([](QMessageBox& box) { ModalDriver::Press(box, QMessageBox::Ok); })
+      .OnDialog("M410M400 Tool", [](CDialog& menu) { menu.ClickItem(Menu::kIdClose); });
+  Menu menu;
+  menu.DoModal();
+  EXPECT_TRUE(driver.Finished());
+  // The chart was measured and a rate near 1.0 written in place of the wrong one.
+  EXPECT_NEAR(harness.Scanner().ReadScaleRate(), 32768, 32768 * 0.02);
 }
 
 TEST(MainMenuTest, FirmLoadAsksForTheFileFirst) {

@@ -27,9 +27,13 @@ std::string ToolSandbox::KeyFile(const std::string& level) const {
 }
 
 std::map<std::string, std::string> ToolSandbox::Env() const {
+  // No display either: without a command the tool would open its window.
   return {{"KESTREL_PROFILE_DIR", folder_.File("profile")},
           {"TMPDIR", folder_.Path().string()},
-          {"KESTREL_DEVICE_DIR", DeviceDirectory()}};
+          {"KESTREL_DEVICE_DIR", DeviceDirectory()},
+          {"DISPLAY", ""},
+          {"WAYLAND_DISPLAY", ""},
+          {"QT_QPA_PLATFORM", ""}};
 }
 
 RunResult ToolSandbox::Tool(std::vector<std::string> args, const std::string& stdinPath) const {

@@ -24,5 +24,6 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
   commands.push_back(MakeAnalogCheckCommand());
   commands.push_back(MakeShadingCommand());
   commands.push_back(MakeConnectCheckCommand());
+  commands.push_back(MakeAdcCommand());
   return commands;
 }

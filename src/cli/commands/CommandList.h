@@ -29,3 +29,4 @@ std::unique_ptr<CliCommand> MakeSensorsCommand();
 std::unique_ptr<CliCommand> MakeAnalogCheckCommand();
 std::unique_ptr<CliCommand> MakeShadingCommand();
 std::unique_ptr<CliCommand> MakeConnectCheckCommand();
+std::unique_ptr<CliCommand> MakeAdcCommand();

@@ -9,12 +9,20 @@
 #include "app/ToolIni.h"
 #include "app/UserLevel.h"
 #include "device/CCDB_AdjustData.h"
+#include "adjust/AdjustmentSelection.h"
+#include "adjust/AdjustmentStepList.h"
+#include "adjust/CReferenceLightAdjustment.h"
+#include "gui/adjust/CAdjustmentDlg.h"
+#include "gui/adjust/CScallingControlDialog.h"
 #include "gui/app/AppAccess.h"
+#include "gui/check/CADConDlg.h"
+#include "gui/check/CHardwareDlg.h"
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CScannerCfgDlg.h"
 #include "gui/app/CommandGuard.h"
 #include "gui/app/NotAvailable.h"
 #include "gui/device/CDeviceChangeListener.h"
+#include "gui/device/CWaitDeviceArrival.h"
 #include "gui/device/CWaitDialog.h"
 #include "gui/dialogs/CCheckDeviceDlg.h"
 #include "gui/framework/CDialogUnits.h"
@@ -318,6 +326,22 @@ void CKestrelToolDlg::OnCommand(int id, int code) {
       UpdateInfo();
       break;
     }
+    case kIdManualAdjust: {
+      CScallingControlDialog scaling;
+      scaling.DoModal();
+      UpdateInfo();
+      break;
+    }
+    case kIdAdCon: {
+      CADConDlg adCon;
+      adCon.DoModal();
+      break;
+    }
+    case kIdHardware: {
+      CHardwareDlg hardware;
+      hardware.DoModal();
+      break;
+    }
     case kIdTest: {
       CTestDlg test;
       test.DoModal();
@@ -353,10 +377,7 @@ void CKestrelToolDlg::OnCommand(int id, int code) {
       EndDialog(kIdCancel);
       break;
     case kIdDconCheck:
-    case kIdManualAdjust:
     case kIdCmosMonitor:
-    case kIdAdCon:
-    case kIdHardware:
     case kIdLightByPlate:
     case kIdBoardCheck:
       NotAvailable(id);
@@ -378,6 +399,9 @@ void CKestrelToolDlg::OnAllAdjustment() {
   step_ = 0;
   // Each step runs only when the one before it could run at all.
   bool ran = OnRegistrationAdjustment() && OnLightAdjustment();
+  if (ran && GetUserLevel() == kUserLevelFactory) {
+    ran = RunAdjustment(AdjustmentSelection::AllAdjustment()) == CAdjustmentDlg::kResultDone;
+  }
   if (ran) {
     UpdateInfo();
     if (GetUserLevel() == kUserLevelService) MessageBox(Translate("Completed"));
@@ -385,23 +409,47 @@ void CKestrelToolDlg::OnAllAdjustment() {
   --allAdjustment_;
 }
 
+int CKestrelToolDlg::StepNumber() const { return allAdjustment_.load() != 0 ? step_ : 0; }
+
+int CKestrelToolDlg::RunAdjustment(AdjustmentSelection selection) {
+  CAdjustmentDlg adjustment;
+  adjustment.SetSelection(selection);
+  adjustment.SetProcedures(StandardAdjustmentProcedures());
+  const int result = adjustment.DoModal();
+  UpdateInfo();
+  return result;
+}
+
 bool CKestrelToolDlg::OnRegistrationAdjustment() {
   ++step_;
-  NotAvailable(kIdRegistration);
-  return false;
+  AdjustmentSelection selection;
+  selection.registration = true;
+  selection.doubleFeed = true;
+  selection.stepNumber = StepNumber();
+  return RunAdjustment(selection) == CAdjustmentDlg::kResultDone;
 }
 
 bool CKestrelToolDlg::OnLightAdjustment() {
   ++step_;
-  NotAvailable(kIdLight);
-  return false;
+  CWaitDialog wait;
+  wait.SetMessage(WithStepPrefix(StepNumber(), Translate("Wait!\nA minute to complete for Light Adjustment.")));
+  const int result = wait.Run([] { return ReferenceLightAdjustment(GetScanner()) ? 1 : 0; });
+  // The data went to the flash: the scanner restarts into its new state.
+  CWaitDeviceArrival arrival(Translate("Wait!\nA little more."));
+  arrival.DoModal();
+  UpdateInfo();
+  return result == 1;
 }
 
 void CKestrelToolDlg::OnScaleRateAdjustment() {
   ++step_;
   int answer = MessageBox(Translate("Set separation-mode on, before you start adjustment."),
                           Translate("Scale adjustment"), kMbOkCancel);
-  if (answer == kIdOk) NotAvailable(kIdScaleRate);
+  if (answer != kIdOk) return;
+  AdjustmentSelection selection;
+  selection.scaleRate = true;
+  selection.stepNumber = StepNumber();
+  RunAdjustment(selection);
 }
 
 void CKestrelToolDlg::OnInitialize() {

@@ -6,6 +6,7 @@
 #include "gui/framework/CDialog.h"
 
 class CDeviceChangeListener;
+struct AdjustmentSelection;
 
 // The main service menu: the scanner's model, serial number and total count, and one
 // button per service function. Which buttons a user sees depends on the user level.
@@ -68,6 +69,10 @@ private:
   bool OnRegistrationAdjustment();
   bool OnLightAdjustment();
   void OnScaleRateAdjustment();
+  // The adjustment window for these steps; its result (1 done, 2 failed).
+  int RunAdjustment(AdjustmentSelection selection);
+  // The number a step shows while All Adjustment runs, else 0.
+  int StepNumber() const;
   void OnInitialize();
   void OnClear();
   void OnSensorMonitorStart();

@@ -1,7 +1,9 @@
 #include "gui/scan/CTesselSettingDlg.h"
 
+#include "adjust/CheckSensorConnected.h"
+#include "adjust/SensorAdjustmentSequences.h"
+#include "gui/adjust/CAdjustmentDlg.h"
 #include "gui/app/AppAccess.h"
-#include "gui/app/NotAvailable.h"
 #include "gui/device/CWaitDialog.h"
 #include "gui/scan/CImagePreviewDlg.h"
 #include "gui/scan/CScanningDlg.h"
@@ -97,18 +99,36 @@ void CTesselSettingDlg::OnCommand(int id, int code) {
       OnTestScan2();
       break;
     case kIdAllAdjust:
-    case kIdLightAdjustment:
-    case kIdAnaproAdjustment:
-    case kIdShadingAdjust:
-    case kIdConnectCheck: {
-      const ControlTemplate* control = Template().Find(id);
-      ShowNotAvailable(*this, FunctionNameFromButtonText(control ? control->text : ""));
+      RunAdjustment(SensorAdjustmentOneMode);
       break;
-    }
+    case kIdLightAdjustment:
+      RunAdjustment(LEDOnly);
+      break;
+    case kIdAnaproAdjustment:
+      RunAdjustment(AnaproOnly);
+      break;
+    case kIdShadingAdjust:
+      RunAdjustment(BitAdjustmentOnly);
+      break;
+    case kIdConnectCheck:
+      RunAdjustment(CheckSensorConnected);
+      break;
     default:
       CDialog::OnCommand(id, code);
       break;
   }
+}
+
+void CTesselSettingDlg::RunAdjustment(void (*procedure)(CScanner&)) {
+  // The adjustments work on the mode the dialog shows.
+  ReadControls();
+  settings_.Apply(GetScanner());
+  CAdjustmentDlg adjustment;
+  adjustment.SetCustomProcedure([procedure] {
+    procedure(GetScanner());
+    return true;
+  });
+  adjustment.DoModal();
 }
 
 void CTesselSettingDlg::OnTestScan() {

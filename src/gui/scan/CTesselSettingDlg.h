@@ -5,6 +5,8 @@
 #include "gui/framework/CDialog.h"
 #include "scan/CTesselSettings.h"
 
+class CScanner;
+
 // "Tessel Setting": colour, resolution, side and shading option of a test scan, and the
 // two test scans themselves: "&Test Scan" (a 16-bit TIFF through the capture routine) and
 // "TestScan2" (the Scanning dialog and an 8-bit bitmap). A saved image is shown at once.
@@ -44,6 +46,8 @@ private:
   void ReadControls();
   int CheckedShadingOption() const;
   void OnTestScan();
+  // One of the sensor adjustments in the adjustment window, at the dialog's mode.
+  void RunAdjustment(void (*procedure)(CScanner&));
   void OnTestScan2();
   void Preview(const std::string& path);
 

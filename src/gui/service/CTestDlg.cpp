@@ -9,9 +9,9 @@
 #include "app/ReadSpeedMeasurement.h"
 #include "device/CCmdError.h"
 #include "gui/adjust/CAdjustmentDlg.h"
+#include "gui/adjust/CRegistDataDlg.h"
 #include "gui/app/AppAccess.h"
 #include "gui/app/CommandGuard.h"
-#include "gui/app/NotAvailable.h"
 #include "gui/device/CWaitDeviceArrival.h"
 #include "gui/device/CWaitDialog.h"
 #include "gui/service/CTempDescriptorIDDlg.h"
@@ -147,7 +147,11 @@ void CTestDlg::OnCommand(int id, int code) {
       break;
     }
     case kIdBlinkPowerLed: BlinkPowerLed(); break;
-    case kIdRegistData: ShowNotAvailable(*this, "Regist Data"); break;
+    case kIdRegistData: {
+      CRegistDataDlg regist;
+      regist.DoModal();
+      break;
+    }
     case kIdDfdWave: SaveDfdWave(); break;
     case kIdSerialGet:
       ShowCommandErrors(this, [&] { SetDlgItemText(kIdSerial, scanner.ReadSerialNumber()); });
