@@ -13,14 +13,6 @@
 
 namespace {
 
-void Retype(CDialog& dialog, int id, const QString& text) {
-  auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
-  ASSERT_NE(edit, nullptr);
-  edit->selectAll();
-  PressKey(edit, Qt::Key_Delete);
-  TypeText(edit, text);
-}
-
 CMsgBuffer ImprinterSet(int16_t leading, int16_t trail) {
   CMsgBuffer data(4);
   data.Set16(0, static_cast<uint16_t>(leading));

@@ -14,14 +14,6 @@ namespace {
 
 using Dlg = CInfraredDFDDlg;
 
-void Retype(CDialog& dialog, int id, const QString& text) {
-  auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
-  ASSERT_NE(edit, nullptr);
-  edit->selectAll();
-  PressKey(edit, Qt::Key_Delete);
-  TypeText(edit, text);
-}
-
 CMsgBuffer KnownBlock() {
   CMsgBuffer block(64);
   for (size_t i = 0; i < 64; ++i) block[i] = static_cast<uint8_t>(0xA0 + i % 16);

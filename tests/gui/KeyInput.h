@@ -1,8 +1,12 @@
 #pragma once
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
+#include <gtest/gtest.h>
+
+#include "gui/framework/CDialog.h"
 
 // Key presses as the keyboard delivers them: to the focused widget, which passes what it
 // does not use on to its dialog.
@@ -20,4 +24,13 @@ inline void TypeText(QWidget* widget, const QString& text) {
     if (c == u'.') key = Qt::Key_Period;
     PressKey(widget, key, QString(c));
   }
+}
+
+// Replaces the text of a dialog's edit the way a person does: select all, delete, type.
+inline void Retype(CDialog& dialog, int id, const QString& text) {
+  auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
+  ASSERT_NE(edit, nullptr);
+  edit->selectAll();
+  PressKey(edit, Qt::Key_Delete);
+  TypeText(edit, text);
 }

@@ -17,14 +17,6 @@ namespace {
 
 using Dlg = CScallingControlDialog;
 
-void Retype(CDialog& dialog, int id, const QString& text) {
-  auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
-  ASSERT_NE(edit, nullptr);
-  edit->selectAll();
-  PressKey(edit, Qt::Key_Delete);
-  TypeText(edit, text);
-}
-
 // Left on 24 (1.0 mm), off -12; middle on 60, off 0; right on 101 (4.3 mm), off 7;
 // front-to-back offset 16.
 RegistPositions KnownRegist() {

@@ -17,14 +17,6 @@
 
 namespace {
 
-void Retype(CDialog& dialog, int id, const QString& text) {
-  auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
-  ASSERT_NE(edit, nullptr);
-  edit->selectAll();
-  PressKey(edit, Qt::Key_Delete);
-  TypeText(edit, text);
-}
-
 TEST(LongSizeDlgTest, Refuses355Point5AndTakes355Point6) {
   AppHarness harness(6);
   harness.DecideAndOpen();

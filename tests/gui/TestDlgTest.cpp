@@ -16,14 +16,6 @@ namespace {
 
 using Dlg = CTestDlg;
 
-void Retype(CDialog& dialog, int id, const QString& text) {
-  auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
-  ASSERT_NE(edit, nullptr);
-  edit->selectAll();
-  PressKey(edit, Qt::Key_Delete);
-  TypeText(edit, text);
-}
-
 std::function<void(QMessageBox&)> ExpectBox(std::string text, std::string caption = "") {
   return [text, caption](QMessageBox& box) {
     EXPECT_EQ(ModalDriver::TextOf(box), text);
