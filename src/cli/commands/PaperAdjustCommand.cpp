@@ -148,8 +148,8 @@ public:
     return program.add_subcommand("scale-rate", "scale rate adjustment: feeds the scale chart and sets the "
                                                 "feed-direction scale");
   }
-  // The main menu shows Scale Rate from the sensor monitor level on.
-  int RequiredLevel() const override { return kUserLevelSensorMonitor; }
+  // The main menu shows Scale Rate from the checker level on.
+  int RequiredLevel() const override { return kUserLevelChecker; }
 
   void Run(CliContext& context) override {
     CScannerKestrel& scanner = context.Scanner();
