@@ -8,7 +8,7 @@
 
 #include "support/Programs.h"
 #include "support/RunProgram.h"
-#include "support/SimDaemon.h"
+#include "support/SandboxScanner.h"
 #include "support/ToolSandbox.h"
 
 namespace paperadjuste2e {
@@ -19,19 +19,11 @@ using namespace testsupport;
 class CliPaperAdjust : public ::testing::Test {
 protected:
   void SetUp() override {
-    socket_ = sandbox_.DeviceDirectory() + "/scanner.sock";
-    daemon_ = std::make_unique<SimDaemon>(
-        std::vector<std::string>{"--socket", socket_, "--state", dir_.File("state.json"), "--latency-us", "0",
-                                 "--bytes-per-second", "0"},
-        dir_.File(""));
-    ASSERT_TRUE(daemon_->WaitForSocket(socket_) && daemon_->WaitForSocket(socket_ + ".ctl")) << daemon_->Stderr();
+    device_ = std::make_unique<SandboxScanner>(sandbox_);
+    ASSERT_TRUE(device_->Ready()) << device_->Stderr();
   }
 
-  nlohmann::json Ctl(const nlohmann::json& request) {
-    const RunResult r = RunProgram(SimBinary(), {"ctl", "--socket", socket_, request.dump()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return nlohmann::json::parse(r.out, nullptr, false);
-  }
+  nlohmann::json Ctl(const nlohmann::json& request) { return device_->Ctl(request); }
 
   RunResult Tool(std::vector<std::string> args, const std::string& key) {
     args.insert(args.begin(), {"--key-file", dir_.File(key), "--device-dir", sandbox_.DeviceDirectory()});
@@ -40,8 +32,7 @@ protected:
 
   ToolSandbox sandbox_{{{"Service", "paper-test-service"}, {"Admin", "paper-test-admin"}}};
   const TestFolder& dir_ = sandbox_.Folder();
-  std::string socket_;
-  std::unique_ptr<SimDaemon> daemon_;
+  std::unique_ptr<SandboxScanner> device_;
 };
 
 TEST_F(CliPaperAdjust, ScaleRateWritesTheDevicesFeedScale) {

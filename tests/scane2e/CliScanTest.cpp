@@ -11,7 +11,7 @@
 
 #include "support/Programs.h"
 #include "support/RunProgram.h"
-#include "support/SimDaemon.h"
+#include "support/SandboxScanner.h"
 #include "support/ToolSandbox.h"
 #include "model/ScanScene.h"
 
@@ -57,14 +57,9 @@ class CliScan : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!HaveProgram("identify") || !HaveProgram("tiffinfo")) GTEST_SKIP() << "image tools are not installed";
-    socket_ = sandbox_.DeviceDirectory() + "/scanner.sock";
-    daemon_ = std::make_unique<SimDaemon>(
-        std::vector<std::string>{"--socket", socket_, "--state", dir_.File("state.json"), "--latency-us", "0",
-                                 "--bytes-per-second", "0"},
-        dir_.File(""));
-    ASSERT_TRUE(daemon_->WaitForSocket(socket_) && daemon_->WaitForSocket(socket_ + ".ctl")) << daemon_->Stderr();
-    const RunResult paper = RunProgram(SimBinary(), {"paper", "--socket", socket_, "--load", "10"});
-    ASSERT_EQ(paper.exitCode, 0) << paper.err;
+    device_ = std::make_unique<SandboxScanner>(sandbox_);
+    ASSERT_TRUE(device_->Ready()) << device_->Stderr();
+    ASSERT_EQ(device_->Sim("paper", {"--load", "10"}).exitCode, 0);
   }
 
   RunResult Tool(std::vector<std::string> args, const std::string& key = "factory.key") {
@@ -92,8 +87,7 @@ protected:
 
   ToolSandbox sandbox_{{{"Service", kServiceWord}, {"Factory", kFactoryWord}}};
   const TestFolder& dir_ = sandbox_.Folder();
-  std::unique_ptr<SimDaemon> daemon_;
-  std::string socket_;
+  std::unique_ptr<SandboxScanner> device_;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "support/Programs.h"
 #include "support/RunProgram.h"
-#include "support/SimDaemon.h"
+#include "support/SandboxScanner.h"
 #include "support/ToolSandbox.h"
 
 namespace sensore2e {
@@ -19,19 +19,12 @@ constexpr const char* kServiceWord = "sensor-test-service";
 class CliSensors : public ::testing::Test {
 protected:
   void SetUp() override {
-    socket_ = sandbox_.DeviceDirectory() + "/scanner.sock";
-    daemon_ = std::make_unique<SimDaemon>(
-        std::vector<std::string>{"--socket", socket_, "--state", dir_.File("state.json"), "--latency-us", "0",
-                                 "--bytes-per-second", "0"},
-        dir_.File(""));
-    ASSERT_TRUE(daemon_->WaitForSocket(socket_) && daemon_->WaitForSocket(socket_ + ".ctl")) << daemon_->Stderr();
-    Sim({"paper", "--socket", socket_, "--remove"});
+    device_ = std::make_unique<SandboxScanner>(sandbox_);
+    ASSERT_TRUE(device_->Ready()) << device_->Stderr();
+    Sim("paper", {"--remove"});
   }
 
-  void Sim(const std::vector<std::string>& args) {
-    const RunResult run = RunProgram(SimBinary(), args);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-  }
+  void Sim(const std::string& command, std::vector<std::string> args) { device_->Sim(command, std::move(args)); }
 
   RunResult Tool(std::vector<std::string> args) {
     args.insert(args.begin(), {"--key-file", sandbox_.KeyFile("Service"), "--device-dir", sandbox_.DeviceDirectory()});
@@ -40,14 +33,13 @@ protected:
 
   ToolSandbox sandbox_{{{"Service", kServiceWord}}};
   const TestFolder& dir_ = sandbox_.Folder();
-  std::string socket_;
-  std::unique_ptr<SimDaemon> daemon_;
+  std::unique_ptr<SandboxScanner> device_;
 };
 
 TEST_F(CliSensors, SensorsShowKeysCoverAndAnalogReadings) {
-  Sim({"key", "--socket", socket_, "stop"});
-  Sim({"cover", "--socket", socket_, "open"});
-  Sim({"ctl", "--socket", socket_, R"({"op":"sensor","analog":{"ussNoise":17,"registValueMid":200}})"});
+  Sim("key", {"stop"});
+  Sim("cover", {"open"});
+  Sim("ctl", {R"({"op":"sensor","analog":{"ussNoise":17,"registValueMid":200}})"});
   const RunResult run = Tool({"sensors", "--json"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const nlohmann::json result = nlohmann::json::parse(run.out);
@@ -67,7 +59,7 @@ TEST_F(CliSensors, SensorsShowKeysCoverAndAnalogReadings) {
 TEST_F(CliSensors, AnalogCheckExitsOneWithEveryReadingOutOfRange) {
   sandbox_.Folder().Write("tool.ini", sandbox_.Folder().Read("tool.ini") +
                                           "\n[CheckAnalog]\nRegiMidAnalogMax=150\nUssNoiseMax=30\n");
-  Sim({"ctl", "--socket", socket_,
+  Sim("ctl", {
        R"({"op":"sensor","analog":{"ussNoise":10,"registValueMid":120,"registValueLeft":90,"registValueRight":91}})"});
   const RunResult good = Tool({"analog-check", "--json"});
   ASSERT_EQ(good.exitCode, 0) << good.err;
@@ -77,7 +69,7 @@ TEST_F(CliSensors, AnalogCheckExitsOneWithEveryReadingOutOfRange) {
   // The factory logs are written in the folder the tool runs in.
   EXPECT_NE(dir_.Read("AnalogUSSLog.log").find("\t10\n"), std::string::npos);
 
-  Sim({"ctl", "--socket", socket_, R"({"op":"sensor","analog":{"ussNoise":31,"registValueMid":151}})"});
+  Sim("ctl", {R"({"op":"sensor","analog":{"ussNoise":31,"registValueMid":151}})"});
   const RunResult bad = Tool({"analog-check"});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.err.find("Mid Regi NG : 151 (0 - 150)"), std::string::npos) << bad.err;

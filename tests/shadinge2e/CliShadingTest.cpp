@@ -6,7 +6,7 @@
 
 #include "support/Programs.h"
 #include "support/RunProgram.h"
-#include "support/SimDaemon.h"
+#include "support/SandboxScanner.h"
 #include "support/ToolSandbox.h"
 
 namespace shadinge2e {
@@ -17,15 +17,8 @@ using namespace testsupport;
 class CliShading : public ::testing::Test {
 protected:
   void StartDaemon(const nlohmann::json& truth) {
-    socket_ = sandbox_.DeviceDirectory() + "/scanner.sock";
-    std::vector<std::string> args{"--socket", socket_, "--state", dir_.File("state.json"), "--latency-us", "0",
-                                  "--bytes-per-second", "0"};
-    if (!truth.empty()) {
-      dir_.Write("truth.json", truth.dump());
-      args.insert(args.end(), {"--truth", dir_.File("truth.json")});
-    }
-    daemon_ = std::make_unique<SimDaemon>(args, dir_.File(""));
-    ASSERT_TRUE(daemon_->WaitForSocket(socket_) && daemon_->WaitForSocket(socket_ + ".ctl")) << daemon_->Stderr();
+    device_ = std::make_unique<SandboxScanner>(sandbox_, truth);
+    ASSERT_TRUE(device_->Ready()) << device_->Stderr();
   }
 
   RunResult Tool(std::vector<std::string> args, const std::string& key = "factory.key") {
@@ -35,8 +28,7 @@ protected:
 
   ToolSandbox sandbox_{{{"Service", "shading-test-service"}, {"Factory", "shading-test-factory"}}};
   const TestFolder& dir_ = sandbox_.Folder();
-  std::unique_ptr<SimDaemon> daemon_;
-  std::string socket_;
+  std::unique_ptr<SandboxScanner> device_;
 };
 
 TEST_F(CliShading, HealthyScannerPassesBothChecks) {
