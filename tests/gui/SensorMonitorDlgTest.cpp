@@ -231,6 +231,8 @@ TEST(SensorMonitorDlgTest, LampFileReachesTheDeviceAndItsFlash) {
 TEST(SensorMonitorDlgTest, SensorMonitorUserStartsMonitoringInColourAt300Dpi) {
   AppHarness harness(4);
   harness.DecideAndOpen();
+  harness.Scanner().Record().samplesPerPixel = 1;
+  const tagSETTING before = harness.Scanner().Record();
   ModalDriver driver;
   driver.OnDialog("CM&OS Monitor", [&](CDialog& d) {
     auto& monitor = static_cast<D&>(d);
@@ -248,6 +250,11 @@ TEST(SensorMonitorDlgTest, SensorMonitorUserStartsMonitoringInColourAt300Dpi) {
   CSensorMonitorDlg dialog;
   dialog.DoModal();
   EXPECT_TRUE(driver.Finished());
+  // A later scan reads as before, not with the monitor's purpose code or mode.
+  const tagSETTING& after = harness.Scanner().Record();
+  EXPECT_EQ(after.scanKind, before.scanKind);
+  EXPECT_EQ(after.xResolution, before.xResolution);
+  EXPECT_EQ(after.samplesPerPixel, 1);
 }
 
 }  // namespace

@@ -121,6 +121,7 @@ bool CSensorMonitorDlg::OnInitDialog() {
     }
   }
   const tagSETTING& r = scanner.Record();
+  opening_ = {r.scanKind, r.xResolution, r.yResolution, r.samplesPerPixel};
   CComboBoxCtrl resolution = ComboBox(kIdResolution);
   for (int dpi : kResolutions) resolution.AddString(std::to_string(dpi));
   const auto at = std::find(kResolutions.begin(), kResolutions.end(), static_cast<int>(r.xResolution));
@@ -402,6 +403,12 @@ void CSensorMonitorDlg::OnCommand(int id, int code) {
 void CSensorMonitorDlg::OnDestroy() {
   StopMonitoring();
   CheckItem(kIdMonitor, false);
+  // The adjustment values set here stay; the read settings go back to what they were.
+  tagSETTING& r = GetScanner().Record();
+  r.scanKind = opening_.scanKind;
+  r.xResolution = opening_.xResolution;
+  r.yResolution = opening_.yResolution;
+  r.samplesPerPixel = opening_.samplesPerPixel;
 }
 
 void RunSensorMonitor() {

@@ -82,6 +82,14 @@ private:
   void SetDelay();
 
   CSensorMonitorWorker worker_;
+  // The record's read settings at opening; the monitor's reads take theirs over, and a
+  // later ordinary scan must not inherit a dark or LED purpose code.
+  struct ReadSettings {
+    int32_t scanKind = 0;
+    uint16_t xResolution = 0;
+    uint16_t yResolution = 0;
+    uint16_t samplesPerPixel = 0;
+  } opening_;
   CSumBuf shown_;
   CSumBuf white_;
   CSumBuf black_;
