@@ -15,6 +15,7 @@
 #include "gui/app/CPasswordDialog.h"
 #include "gui/app/CommandGuard.h"
 #include "gui/device/CFactoryWaitDeviceDlg.h"
+#include "gui/factory/CFactoryQAMode.h"
 #include "gui/framework/CDialogMessageEvent.h"
 #include "gui/framework/MessageBoxes.h"
 #include "platform/Translate.h"
@@ -130,8 +131,11 @@ bool CKestrelToolApp::SearchDevice() {
 }
 
 int CKestrelToolApp::ServiceRun() {
-  // The check wizard (checker) and the factory QA dialog (factory) take the main menu's
-  // place for those levels; until they are part of the tool every level gets the menu.
+  // The line worker gets the factory sequence instead of the menu.
+  if (userLevel_ == kUserLevelFactory) {
+    CFactoryQAMode factory;
+    return factory.DoModal();
+  }
   CKestrelToolDlg menu;
   return menu.DoModal();
 }
