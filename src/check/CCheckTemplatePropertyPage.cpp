@@ -88,7 +88,9 @@ void CCheckTemplatePropertyPage::ClearAllResults() {
 }
 
 void CCheckTemplatePropertyPage::ClearOwnResults() {
-  results_.Remove(PageName());
+  // A page without a name (the final page) owns no lines; every line begins with "".
+  const std::string name = PageName();
+  if (!name.empty()) results_.Remove(name);
   NotifySummary();
 }
 

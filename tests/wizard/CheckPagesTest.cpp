@@ -163,6 +163,14 @@ TEST_F(CheckPagesTest, ActivationClearsThePagesEarlierVerdict) {
   page.WaitWorker();
 }
 
+TEST_F(CheckPagesTest, APageWithoutANameLeavesTheOtherVerdictsAlone) {
+  results_.Set("Sensor Check", "NG");
+  CCheckTemplatePropertyPage unnamed(results_, *scanner_);
+  PageRun run(unnamed);
+  ASSERT_EQ(run.WaitResult(), 0);
+  EXPECT_EQ(results_.Lines(), std::vector<std::string>{"Sensor Check.result=NG"});
+}
+
 TEST_F(CheckPagesTest, MotorCheckSeesTheRollerMarkAndStopsTheMotor) {
   CPspMotorCheckPage page(results_, *scanner_);
   PageRun run(page);
