@@ -67,10 +67,7 @@ TEST(MainMenuTest, ButtonsFollowTheUserLevel) {
     ModalDriver driver;
     if (level == 4) {
       // The sensor monitor path starts by itself once the menu is up.
-      driver.OnMessageBox([](QMessageBox& box) {
-        EXPECT_EQ(box.windowTitle().toStdString(), "CMOS Monitor");
-        ModalDriver::Press(box, QMessageBox::Ok);
-      });
+      driver.OnDialog("CM&OS Monitor", [](CDialog& monitor) { monitor.ClickItem(kIdCancel); });
     }
     driver.OnDialog("M410M400 Tool", [level](CDialog& menu) {
       ExpectVisibility(menu, level);
@@ -96,10 +93,12 @@ TEST(MainMenuTest, SensorMonitorLevelWritesTheStationLampsFirst) {
   harness.DecideAndOpen();
   CCDB_AdjustData before = harness.Scanner().ReadAdjustData();
   ModalDriver driver;
-  driver.OnMessageBox([](QMessageBox& box) { ModalDriver::Press(box, QMessageBox::Ok); })
+  // The sensor monitor opens by itself after the lamps were written.
+  driver.OnDialog("CM&OS Monitor", [](CDialog& monitor) { monitor.ClickItem(kIdCancel); })
       .OnDialog("M410M400 Tool", [](CDialog& menu) { menu.ClickItem(Menu::kIdClose); });
   Menu menu;
   menu.DoModal();
+  EXPECT_TRUE(driver.Finished());
   SetToolIniPath(KESTREL_SOURCE_DIR "/config/KestrelTool.ini");
 
   CCDB_AdjustData after = harness.Scanner().ReadAdjustData();
@@ -198,9 +197,9 @@ TEST(MainMenuTest, FunctionsOfLaterVersionsSayTheyAreNotAvailable) {
   harness.DecideAndOpen();
   ModalDriver driver;
   driver
-      .OnDialog("M410M400 Tool", [](CDialog& menu) { menu.ClickItem(Menu::kIdDconCheck); })
+      .OnDialog("M410M400 Tool", [](CDialog& menu) { menu.ClickItem(Menu::kIdLightByPlate); })
       .OnMessageBox([](QMessageBox& box) {
-        EXPECT_EQ(box.windowTitle().toStdString(), "Dcon Check");
+        EXPECT_EQ(box.windowTitle().toStdString(), "Light Adjustment by Plate");
         EXPECT_NE(ModalDriver::TextOf(box).find("not available"), std::string::npos);
         ModalDriver::Press(box, QMessageBox::Ok);
       })

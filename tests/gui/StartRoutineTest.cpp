@@ -8,6 +8,7 @@
 #include "AppHarness.h"
 #include "KeyInput.h"
 #include "ModalDriver.h"
+#include "gui/factory/CFactoryQAMode.h"
 #include "app/CScannerClaim.h"
 #include "app/CBridgeLibrary.h"
 #include "gui/app/CKestrelToolApp.h"
@@ -63,7 +64,7 @@ TEST(StartRoutineTest, ServiceUserGetsOneRunAndTheClaimIsNamedAfterTheModel) {
 TEST(StartRoutineTest, FactoryUserWaitsForTheNextScanner) {
   AppHarness harness(5);
   ModalDriver driver;
-  driver.OnDialog("M410M400 Tool", [](CDialog& menu) { menu.ClickItem(8); })
+  driver.OnDialog("Factory Mode", [](CDialog& factory) { factory.ClickItem(CFactoryQAMode::kIdClose); })
       .OnDialog("FactoryWaitDevice", [](CDialog& wait) {
         EXPECT_EQ(wait.GetCaption(), "Factory Mode");
         EXPECT_EQ(wait.GetDlgItemText(kIdCancel), "&End");
@@ -76,14 +77,14 @@ TEST(StartRoutineTest, FactoryUserWaitsForTheNextScanner) {
 TEST(StartRoutineTest, FactoryWaitEndsWhenAKnownScannerArrives) {
   AppHarness harness(5);
   ModalDriver driver;
-  driver.OnDialog("M410M400 Tool", [](CDialog& menu) { menu.ClickItem(8); })
+  driver.OnDialog("Factory Mode", [](CDialog& factory) { factory.ClickItem(CFactoryQAMode::kIdClose); })
       .OnDialog("FactoryWaitDevice",
                 [&harness](CDialog&) {
                   // The next scanner: unplugged and plugged in again.
                   harness.Device().Control({{"op", "plug"}, {"present", false}});
                   harness.Device().Control({{"op", "plug"}, {"present", true}});
                 })
-      .OnDialog("M410M400 Tool", [](CDialog& menu) { menu.ClickItem(8); })
+      .OnDialog("Factory Mode", [](CDialog& factory) { factory.ClickItem(CFactoryQAMode::kIdClose); })
       .OnDialog("FactoryWaitDevice", [](CDialog& wait) { wait.ClickItem(kIdCancel); });
   harness.App().InitInstance();
   EXPECT_EQ(harness.App().GetPassCount(), 2);

@@ -16,6 +16,7 @@
 #include "gui/app/CommandGuard.h"
 #include "gui/device/CFactoryWaitDeviceDlg.h"
 #include "gui/factory/CFactoryQAMode.h"
+#include "gui/wizard/RunBoardCheck.h"
 #include "gui/framework/CDialogMessageEvent.h"
 #include "gui/framework/MessageBoxes.h"
 #include "platform/Translate.h"
@@ -131,7 +132,9 @@ bool CKestrelToolApp::SearchDevice() {
 }
 
 int CKestrelToolApp::ServiceRun() {
-  // The line worker gets the factory sequence instead of the menu.
+  // The checker gets the check wizard, the line worker the factory sequence, instead of
+  // the menu.
+  if (userLevel_ == kUserLevelChecker) return RunBoardCheck(scanner_);
   if (userLevel_ == kUserLevelFactory) {
     CFactoryQAMode factory;
     return factory.DoModal();

@@ -16,6 +16,9 @@
 #include "gui/adjust/CScallingControlDialog.h"
 #include "gui/app/AppAccess.h"
 #include "gui/check/CADConDlg.h"
+#include "gui/check/CDCONCheckDlg.h"
+#include "gui/check/CSensorMonitorDlg.h"
+#include "gui/wizard/RunBoardCheck.h"
 #include "gui/check/CHardwareDlg.h"
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CScannerCfgDlg.h"
@@ -326,6 +329,15 @@ void CKestrelToolDlg::OnCommand(int id, int code) {
       UpdateInfo();
       break;
     }
+    case kIdDconCheck:
+      RunDconCheck();
+      break;
+    case kIdCmosMonitor:
+      RunSensorMonitor();
+      break;
+    case kIdBoardCheck:
+      RunBoardCheck(GetScanner());
+      break;
     case kIdManualAdjust: {
       CScallingControlDialog scaling;
       scaling.DoModal();
@@ -376,10 +388,7 @@ void CKestrelToolDlg::OnCommand(int id, int code) {
     case kIdCancel:
       EndDialog(kIdCancel);
       break;
-    case kIdDconCheck:
-    case kIdCmosMonitor:
     case kIdLightByPlate:
-    case kIdBoardCheck:
       NotAvailable(id);
       break;
     default:
