@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "adjust/AnalogChannels.h"
+#include "adjust/ShadingMath.h"
 #include "adjust/AnalogRegisters.h"
 #include "adjust/CAdjustReader.h"
 #include "adjust/CLightAdjustment.h"
@@ -38,18 +39,6 @@ constexpr uint32_t kPortBAddress = 0x5FFFFC2;
 constexpr uint32_t kBypassModeAddress = 0xE000056;
 
 [[noreturn]] void AdjustmentFailed() { throw CCmdError(Translate("Adjustment failed.")); }
-
-// Front and back parts of a profile read with the record's colour mode.
-std::pair<CSumBuf, CSumBuf> SidesOf(const CSumBuf& profile, bool colour) {
-  if (!colour) return profile.SplitHalves();
-  std::pair<CSumBuf, CSumBuf> sides;
-  for (const CSumBuf& plane : profile.SplitThirds()) {
-    auto [front, back] = plane.SplitHalves();
-    sides.first.Append(front);
-    sides.second.Append(back);
-  }
-  return sides;
-}
 
 // The parts of an Anapro profile that belong to the three channels; empty for a channel
 // the layout does not use.
@@ -131,7 +120,7 @@ bool CAnaproAdjustment::OffsetAdjustment() {
   r.scanKind = kDarkScanKind;
   CSumBuf dark;
   CAdjustReader(scanner_).ReadScanProfile(dark);
-  const auto [front, back] = SidesOf(dark, r.samplesPerPixel == kColourMode);
+  const auto [front, back] = SplitProfileBySide(dark, r.samplesPerPixel == kColourMode);
   const int levelFront = static_cast<int>(std::min<uint32_t>(front.Min().value, 0x7FFFFFFF));
   const int levelBack = static_cast<int>(std::min<uint32_t>(back.Min().value, 0x7FFFFFFF));
   WriteLog("\tLevel Front : %d, Back : %d\n", levelFront, levelBack);

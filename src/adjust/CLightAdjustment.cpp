@@ -10,6 +10,7 @@
 #include "app/Log.h"
 #include "app/Operator.h"
 #include "platform/Translate.h"
+#include "adjust/ShadingMath.h"
 #include "scan/ScanCodes.h"
 #include "scanner/CScanner.h"
 
@@ -21,16 +22,6 @@ constexpr int32_t kDarkScanKind = 255;
 constexpr int kColourMode = 3;
 constexpr int kGrayMode = 1;
 
-// Joins the front parts and the back parts of the three colour planes.
-std::pair<CSumBuf, CSumBuf> JoinColourSides(const CSumBuf& profile) {
-  std::pair<CSumBuf, CSumBuf> sides;
-  for (const CSumBuf& plane : profile.SplitThirds()) {
-    auto [front, back] = plane.SplitHalves();
-    sides.first.Append(front);
-    sides.second.Append(back);
-  }
-  return sides;
-}
 
 // Puts the colour mode back when a level read ends, also on failure.
 class ColourModeGuard {
@@ -56,8 +47,7 @@ uint16_t ProportionalLed(uint32_t target, uint16_t led, uint32_t level) {
 }  // namespace
 
 std::pair<CSumBuf, CSumBuf> CLightAdjustment::SidesOf(const CSumBuf& profile) const {
-  if (scanner_.Record().samplesPerPixel == kColourMode) return JoinColourSides(profile);
-  return profile.SplitHalves();
+  return SplitProfileBySide(profile, scanner_.Record().samplesPerPixel == kColourMode);
 }
 
 void CLightAdjustment::SetSearchGeometry() {

@@ -41,12 +41,17 @@ std::function<void(QFileDialog&)> SaveAs(const std::string& path) {
   };
 }
 
-// The preview of a saved image: it shows the file and says how large it is.
-std::function<void(CDialog&)> ExpectPreview(int width, int height) {
-  return [width, height](CDialog& dialog) {
+// The preview of a saved image: the file reads back (and passes the test's own checks), the
+// preview shows it and says how large it is.
+std::function<void(CDialog&)> ExpectPreview(const std::string& path, std::function<void(const PreviewImage&)> checkFile) {
+  return [path, checkFile](CDialog& dialog) {
+    std::string error;
+    const std::optional<PreviewImage> saved = ReadSavedImage(path, 4000, error);
+    ASSERT_TRUE(saved) << error;
+    checkFile(*saved);
     auto& preview = static_cast<CImagePreviewDlg&>(dialog);
     EXPECT_TRUE(preview.Shown()) << preview.GetDlgItemText(CImagePreviewDlg::kIdDetails);
-    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    const std::string size = std::to_string(saved->fileWidth) + " x " + std::to_string(saved->fileHeight);
     EXPECT_NE(preview.GetDlgItemText(CImagePreviewDlg::kIdDetails).find(size), std::string::npos)
         << preview.GetDlgItemText(CImagePreviewDlg::kIdDetails);
     dialog.ClickItem(CImagePreviewDlg::kIdClose);
@@ -133,15 +138,10 @@ TEST_F(TestScanDialogs, TestScan2SavesTheBitmapAndShowsIt) {
                 })
       .OnFileDialog(SaveAs(path))
       // The scanning dialog closes itself when the page is saved; the preview follows.
-      .OnDialog("Image Preview",
-                [&](CDialog& d) {
-                  std::string error;
-                  const auto saved = ReadSavedImage(path, 4000, error);
-                  ASSERT_TRUE(saved) << error;
-                  EXPECT_EQ(saved->bitsPerPixel, 8);
-                  EXPECT_EQ(saved->resolution, 100);
-                  ExpectPreview(saved->fileWidth, saved->fileHeight)(d);
-                })
+      .OnDialog("Image Preview", ExpectPreview(path, [](const PreviewImage& saved) {
+                  EXPECT_EQ(saved.bitsPerPixel, 8);
+                  EXPECT_EQ(saved.resolution, 100);
+                }))
       .OnDialog("Tessel Setting", [](CDialog& d) { d.ClickItem(kIdCancel); });
   Tessel tessel;
   tessel.DoModal();
@@ -161,14 +161,9 @@ TEST_F(TestScanDialogs, TestScanCapturesTheTiffOnAWorkerAndShowsIt) {
                   d.ClickItem(Tessel::kIdTestScan);
                 })
       .OnFileDialog(SaveAs(path))
-      .OnDialog("Image Preview",
-                [&](CDialog& d) {
-                  std::string error;
-                  const auto saved = ReadSavedImage(path, 4000, error);
-                  ASSERT_TRUE(saved) << error;
-                  EXPECT_EQ(saved->bitsPerPixel % 16, 0);  // 16 bits per sample
-                  ExpectPreview(saved->fileWidth, saved->fileHeight)(d);
-                })
+      .OnDialog("Image Preview", ExpectPreview(path, [](const PreviewImage& saved) {
+                  EXPECT_EQ(saved.bitsPerPixel % 16, 0);  // 16 bits per sample
+                }))
       .OnDialog("Tessel Setting", [](CDialog& d) { d.ClickItem(kIdCancel); });
   Tessel tessel;
   tessel.DoModal();

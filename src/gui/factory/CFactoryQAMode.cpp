@@ -46,7 +46,10 @@ int32_t ProfileLongOr(const char* section, const char* name, int32_t fallback) {
   return TheProfileStore().ReadLong(section, name).value_or(fallback);
 }
 
-bool FactoryLogsOff() { return ProfileLongOr(kSectionFactoryMode, "NoFactoryLog", 0) != 0; }
+bool FactoryLogsOff() {
+  CKdvArchiveLong noLog;
+  return LoadArchiveLong(noLog, profile::kNoFactoryLog) != 0;
+}
 
 }  // namespace
 
